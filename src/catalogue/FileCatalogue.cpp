@@ -1,0 +1,154 @@
+#include "catalogue/FileCatalogue.h"
+
+#include <algorithm>
+#include <iterator>
+#include <limits>
+#include <utility>
+
+#include "catalogue/AsciiCase.h"
+
+namespace dw {
+
+namespace {
+constexpr std::uint64_t kPending = std::numeric_limits<std::uint64_t>::max();
+// Below this many holes squeezing costs more than stepping over them.
+constexpr std::size_t kMinHolesToCompact = 1024;
+}  // namespace
+
+FileCatalogue::~FileCatalogue() { clear(true); }
+
+FileCatalogue::FileCatalogue(FileCatalogue&& other) noexcept { *this = std::move(other); }
+
+FileCatalogue& FileCatalogue::operator=(FileCatalogue&& other) noexcept {
+    if (this != &other) {
+        clear(true);
+        std::swap(sorted_, other.sorted_);
+        std::swap(pending_, other.pending_);
+        std::swap(holes_, other.holes_);
+        std::swap(count_, other.count_);
+        std::swap(identity_, other.identity_);
+        std::swap(listMode_, other.listMode_);
+        std::swap(clusterSize_, other.clusterSize_);
+    }
+    return *this;
+}
+
+std::uint64_t FileCatalogue::keyOf(const FileEntry& entry) {
+    const std::string_view name = entry.name();
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const unsigned char c =
+            i < name.size() ? asciiLower(static_cast<unsigned char>(name[i])) : 0;
+        key = (key << 8) | c;
+    }
+    return key;
+}
+
+bool FileCatalogue::slotLess(const Slot& a, const Slot& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return FileEntry::compare(*a.entry, *b.entry) < 0;
+}
+
+bool FileCatalogue::add(EntryPtr& entry) {
+    if (!entry) return false;
+    if (identity_.insert(entry.get()) != nullptr) return false;
+    FileEntry* raw = entry.release();
+    raw->slot_ = kPending;
+    pending_.push_back(Slot{keyOf(*raw), raw});
+    ++count_;
+    return true;
+}
+
+FileEntry* FileCatalogue::find(const FileEntry& like) const { return identity_.find(like); }
+
+FileEntry* FileCatalogue::unlink(const FileEntry& like) {
+    FileEntry* held = identity_.find(like);
+    if (held == nullptr) return nullptr;
+    if (held->slot_ == kPending) settle();
+    identity_.erase(*held);
+    sorted_[held->slot_].entry = nullptr;
+    ++holes_;
+    --count_;
+    if (holes_ >= kMinHolesToCompact && holes_ * 2 > sorted_.size()) compact();
+    return held;
+}
+
+bool FileCatalogue::remove(const FileEntry& like, bool destroy) {
+    FileEntry* held = unlink(like);
+    if (held == nullptr) return false;
+    if (destroy) FileEntryDeleter{}(held);
+    return true;
+}
+
+EntryPtr FileCatalogue::take(const FileEntry& like) { return EntryPtr(unlink(like)); }
+
+void FileCatalogue::destroyAll() {
+    for (const Slot& s : sorted_) FileEntryDeleter{}(s.entry);
+    for (const Slot& s : pending_) FileEntryDeleter{}(s.entry);
+}
+
+void FileCatalogue::clear(bool destroy) {
+    if (destroy) destroyAll();
+    std::vector<Slot>().swap(sorted_);
+    std::vector<Slot>().swap(pending_);
+    identity_.clear();
+    holes_ = 0;
+    count_ = 0;
+}
+
+void FileCatalogue::settle() {
+    if (pending_.empty()) return;
+    // Stable, so that entries equal in the order keep the order of adding.
+    std::stable_sort(pending_.begin(), pending_.end(), slotLess);
+    if (holes_ > 0) compact();
+    if (sorted_.empty()) {
+        sorted_.swap(pending_);
+    } else {
+        std::vector<Slot> merged;
+        merged.reserve(sorted_.size() + pending_.size());
+        // On ties std::merge takes the first range first: the older entries.
+        std::merge(sorted_.begin(), sorted_.end(), pending_.begin(), pending_.end(),
+                   std::back_inserter(merged), slotLess);
+        sorted_.swap(merged);
+    }
+    std::vector<Slot>().swap(pending_);
+    renumber(0);
+}
+
+void FileCatalogue::compact() {
+    std::erase_if(sorted_, [](const Slot& s) { return s.entry == nullptr; });
+    holes_ = 0;
+    renumber(0);
+}
+
+void FileCatalogue::renumber(std::size_t from) {
+    for (std::size_t i = from; i < sorted_.size(); ++i) sorted_[i].entry->slot_ = i;
+}
+
+FileCatalogue::Walk FileCatalogue::walk(bool ascending) {
+    settle();
+    return Walk(this, ascending);
+}
+
+FileCatalogue::Walk::Walk(const FileCatalogue* catalogue, bool ascending)
+    : catalogue_(catalogue),
+      position_(ascending ? 0 : catalogue->sorted_.size()),
+      ascending_(ascending) {}
+
+FileEntry* FileCatalogue::Walk::next() {
+    const std::vector<Slot>& slots = catalogue_->sorted_;
+    if (ascending_) {
+        while (position_ < slots.size()) {
+            FileEntry* e = slots[position_++].entry;
+            if (e != nullptr) return e;
+        }
+    } else {
+        while (position_ > 0) {
+            FileEntry* e = slots[--position_].entry;
+            if (e != nullptr) return e;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace dw

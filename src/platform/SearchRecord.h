@@ -1,0 +1,27 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/DosAttributes.h"
+
+namespace dw {
+
+// One result of a directory search or a one-path look-up. The name is the real
+// name as the kernel gives it (a byte string, not necessarily valid UTF-8).
+struct SearchRecord {
+    std::string name;
+    std::uint64_t size = 0;  // 0 for directories
+    std::uint16_t time = 0;  // packed, see DosDateTime.h
+    std::uint16_t date = 0;
+    std::uint8_t attributes = 0;
+    // Identity of the entry itself (links are not followed); lets a walk notice a
+    // directory it is already inside.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+
+    bool isDirectory() const { return (attributes & attr::Directory) != 0; }
+    // "." and "..": the directory itself and its parent, never real entries.
+    bool isSelfOrParent() const { return name == "." || name == ".."; }
+};
+
+}  // namespace dw

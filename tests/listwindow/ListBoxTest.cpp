@@ -1,0 +1,89 @@
+#include "listwindow/ListBox.h"
+
+#include <gtest/gtest.h>
+
+namespace dw {
+namespace {
+
+EntryPtr entry(const std::string& name, std::uint64_t size, std::uint8_t attributes = 0) {
+    return FileEntry::create(SharedPath("/d"), name, size, 0x21, 0, attributes);
+}
+
+class ListBoxTest : public testing::Test {
+protected:
+    ListBoxTest() { catalogue.setClusterSize(1024); }
+    FileEntry& add(const std::string& name, std::uint64_t size, std::uint8_t attributes = 0) {
+        EntryPtr e = entry(name, size, attributes);
+        FileEntry* raw = e.get();
+        EXPECT_TRUE(catalogue.add(e));
+        return *raw;
+    }
+    FileCatalogue catalogue;
+    ListBox list{catalogue};
+};
+
+TEST_F(ListBoxTest, AppendAndRemoveKeepTotalsAndListedFlag) {
+    FileEntry& a = add("a", 1500);
+    FileEntry& d = add("dir", 0, attr::Directory);
+    FileEntry& big = add("big", 5ULL << 30);
+    ASSERT_EQ(list.appendToList(a), 0u);
+    ASSERT_EQ(list.appendToList(d), 1u);
+    ASSERT_EQ(list.appendToList(big), 2u);
+    EXPECT_TRUE(a.hasFlag(entryflag::Listed));
+    EXPECT_EQ(list.totals().listedBytes, 1500u + (5ULL << 30));
+    EXPECT_EQ(list.totals().listedAllocated, 2048u + 1024u + (5ULL << 30));
+
+    list.setSelected(0, true);
+    list.setSelected(1, true);
+    list.setSelected(1, true);  // selecting twice counts once
+    EXPECT_EQ(list.selectedCount(), 2u);
+    EXPECT_EQ(list.totals().selectedAllocated, 3072u);
+
+    list.removeFromList(1);
+    EXPECT_FALSE(d.hasFlag(entryflag::Listed));
+    EXPECT_EQ(list.count(), 2u);
+    EXPECT_EQ(list.entryAt(1), &big);
+    EXPECT_EQ(list.totals().selectedAllocated, 2048u);
+    EXPECT_EQ(list.selectedCount(), 1u);
+    list.removeFromList(0);
+    list.removeFromList(0);
+    EXPECT_EQ(list.totals().listedBytes, 0u);
+    EXPECT_EQ(list.totals().listedAllocated, 0u);
+    EXPECT_EQ(list.totals().selectedAllocated, 0u);
+}
+
+TEST_F(ListBoxTest, FullListRefusesAndLeavesTheEntryUnlisted) {
+    list.setCapacity(1);
+    FileEntry& a = add("a", 1);
+    FileEntry& b = add("b", 1);
+    EXPECT_TRUE(list.appendToList(a).has_value());
+    EXPECT_FALSE(list.appendToList(b).has_value());
+    EXPECT_FALSE(b.hasFlag(entryflag::Listed));
+    EXPECT_EQ(list.totals().listedBytes, 1u);
+}
+
+TEST_F(ListBoxTest, ClearKeepsFlagsAndRemoveLinesIfKeepsOrder) {
+    FileEntry* e[5];
+    for (int i = 0; i < 5; ++i) {
+        e[i] = &add(std::string(1, static_cast<char>('a' + i)), 100);
+        list.appendToList(*e[i]);
+    }
+    list.setSelected(1, true);
+    list.setSelected(3, true);
+    EXPECT_EQ(list.removeLinesIf([&](std::size_t line) { return list.isSelected(line); }), 2u);
+    ASSERT_EQ(list.count(), 3u);
+    EXPECT_EQ(list.entryAt(0), e[0]);
+    EXPECT_EQ(list.entryAt(1), e[2]);
+    EXPECT_EQ(list.entryAt(2), e[4]);
+    EXPECT_FALSE(e[1]->hasFlag(entryflag::Listed));
+    EXPECT_EQ(list.totals().listedBytes, 300u);
+    EXPECT_EQ(list.totals().selectedAllocated, 0u);
+    EXPECT_EQ(list.selectedCount(), 0u);
+
+    list.clearList();
+    EXPECT_EQ(list.count(), 0u);
+    EXPECT_TRUE(e[0]->hasFlag(entryflag::Listed)) << "entries keep their flags";
+}
+
+}  // namespace
+}  // namespace dw
