@@ -10,7 +10,9 @@
 namespace dw {
 namespace {
 
-constexpr std::uint16_t year(int y) { return static_cast<std::uint16_t>(((y - 1980) << 9) | 0x21); }
+constexpr std::uint16_t year(int y) {
+    return static_cast<std::uint16_t>(((y - 1980) << 9) | 0x21);
+}
 
 EntryPtr entry(const std::string& dir, const std::string& name, std::uint16_t date = year(1995),
                std::uint64_t size = 10) {
@@ -68,7 +70,8 @@ TEST(FileCatalogueTest, EqualEntriesWalkInOrderOfAddingAndReverse) {
 TEST(FileCatalogueTest, RemoveKeepsEveryOtherEntryInOrder) {
     FileCatalogue catalogue;
     std::vector<FileEntry*> all;
-    for (char c = 'A'; c <= 'G'; ++c) all.push_back(adopt(catalogue, entry("/d", std::string(1, c))));
+    for (char c = 'A'; c <= 'G'; ++c)
+        all.push_back(adopt(catalogue, entry("/d", std::string(1, c))));
     (void)walkAll(catalogue, true);
     // Take out one from the middle, the first and the last, and one never held.
     EXPECT_TRUE(catalogue.remove(*entry("/d", "D"), true));
@@ -80,7 +83,8 @@ TEST(FileCatalogueTest, RemoveKeepsEveryOtherEntryInOrder) {
     EXPECT_EQ(walkAll(catalogue, false), (std::vector<FileEntry*>{all[5], all[4], all[2], all[1]}));
     // A removed file can be added again.
     FileEntry* d = adopt(catalogue, entry("/d", "D"));
-    EXPECT_EQ(walkAll(catalogue, true), (std::vector<FileEntry*>{all[1], all[2], d, all[4], all[5]}));
+    EXPECT_EQ(walkAll(catalogue, true),
+              (std::vector<FileEntry*>{all[1], all[2], d, all[4], all[5]}));
 }
 
 TEST(FileCatalogueTest, TakeHandsTheEntryOverAndRemoveFindsByIdentityNotOrder) {
@@ -145,8 +149,9 @@ TEST(FileCatalogueTest, MatchesAStableSortModelUnderMixedChanges) {
         }
         model.push_back(adopt(catalogue, entry("/late", "N5", year(1991))));
         std::vector<FileEntry*> expected = model;
-        std::stable_sort(expected.begin(), expected.end(),
-                         [](FileEntry* a, FileEntry* b) { return FileEntry::catalogueLess(*a, *b); });
+        std::stable_sort(expected.begin(), expected.end(), [](FileEntry* a, FileEntry* b) {
+            return FileEntry::catalogueLess(*a, *b);
+        });
         EXPECT_EQ(catalogue.count(), expected.size());
         EXPECT_EQ(walkAll(catalogue, true), expected);
         std::reverse(expected.begin(), expected.end());

@@ -75,11 +75,11 @@ TEST(FileEntryTest, AllocatedSizeRoundsUpToWholeUnits) {
         {4097, 0, 2048, 6144},
         {0, 0, 2048, 0},
         {0, attr::Directory, 2048, 2048},
-        {5ULL << 30, 0, 4096, 5ULL << 30},         // 5 GiB: no 32-bit wrap
+        {5ULL << 30, 0, 4096, 5ULL << 30},  // 5 GiB: no 32-bit wrap
         {(5ULL << 30) + 1, 0, 4096, (5ULL << 30) + 4096},
-        {1, 0, 65536, 65536},                      // units of 64 KiB and more are fine
+        {1, 0, 65536, 65536},  // units of 64 KiB and more are fine
         {1, 0, 1ULL << 20, 1ULL << 20},
-        {123, 0, 0, 123},                          // unknown unit: no division by zero
+        {123, 0, 0, 123},  // unknown unit: no division by zero
         {0, attr::Directory, 0, 0},
     };
     for (const Case& c : cases) {
@@ -105,7 +105,7 @@ TEST(FileEntryTest, CatalogueOrderIsNameThenDateTimeSize) {
         EntryPtr less, more;
     };
     Case cases[] = {
-        {entry("/a", "a.txt"), entry("/a", "B.TXT")},       // case ignored in names
+        {entry("/a", "a.txt"), entry("/a", "B.TXT")},  // case ignored in names
         {entry("/z", "A.TXT", 9, 0, d95), entry("/a", "a.txt", 1, 0, d95, 1)},  // then time
         {entry("/a", "A.TXT", 9, 0, d94), entry("/a", "A.TXT", 1, 0, d95)},     // date before size
         {entry("/a", "A.TXT", 1, 0, d94), entry("/b", "A.TXT", 2, 0, d94)},     // then size

@@ -1,0 +1,348 @@
+#include "catalogue/TextFormat.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <cstring>
+
+#include "platform/DosDateTime.h"
+
+namespace dw {
+
+namespace {
+
+// One character of UTF-8: its code point and the bytes it takes. A byte that
+// starts no valid sequence (a stray continuation byte, an overlong form, a
+// surrogate, a value past U+10FFFF, a sequence cut short) is one character of
+// its own and is reported as not decoded.
+struct Utf8Char {
+    char32_t codePoint;
+    std::size_t length;
+    bool decoded;
+};
+
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+Utf8Char decodeAt(std::string_view text, std::size_t at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + at;
+    const std::size_t available = text.size() - at;
+    const unsigned char lead = p[0];
+    const Utf8Char undecoded{lead, 1, false};
+    if (lead < 0x80) return {lead, 1, true};
+    if (lead < 0xC2) return undecoded;
+    if (lead < 0xE0) {
+        if (available < 2 || !isContinuation(p[1])) return undecoded;
+        return {static_cast<char32_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F)), 2, true};
+    }
+    if (lead < 0xF0) {
+        if (available < 3 || !isContinuation(p[1]) || !isContinuation(p[2])) return undecoded;
+        if (lead == 0xE0 && p[1] < 0xA0) return undecoded;   // overlong
+        if (lead == 0xED && p[1] >= 0xA0) return undecoded;  // surrogate
+        return {static_cast<char32_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)),
+                3, true};
+    }
+    if (lead < 0xF5) {
+        if (available < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) ||
+            !isContinuation(p[3])) {
+            return undecoded;
+        }
+        if (lead == 0xF0 && p[1] < 0x90) return undecoded;   // overlong
+        if (lead == 0xF4 && p[1] >= 0x90) return undecoded;  // past U+10FFFF
+        return {static_cast<char32_t>(((lead & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
+                                      ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)),
+                4, true};
+    }
+    return undecoded;
+}
+
+std::size_t encode(char32_t c, char* out) {
+    if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (c >> 18));
+    out[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (c & 0x3F));
+    return 4;
+}
+
+// The case tables of glibc's C.UTF-8 cover all of Unicode and do not change with
+// the user's language, unlike the tables of the user's own locale. Made once and
+// kept for the life of the program.
+locale_t caseLocale() {
+    static const locale_t locale = [] {
+        locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+        if (made == locale_t{}) made = newlocale(LC_CTYPE_MASK, "C.utf8", locale_t{});
+        return made;
+    }();
+    return locale;
+}
+
+char asciiCase(char c, LetterCase to) {
+    if (to == LetterCase::Lower) return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+
+char32_t mapCase(char32_t c, LetterCase to, locale_t locale) {
+    if (locale == locale_t{}) return c;  // without the tables only ASCII changes
+    const auto wide = static_cast<wint_t>(c);
+    const wint_t mapped =
+        to == LetterCase::Lower ? towlower_l(wide, locale) : towupper_l(wide, locale);
+    return static_cast<char32_t>(mapped);
+}
+
+void appendSpaces(std::string& out, std::size_t count) {
+    out.append(count, ' ');
+}
+
+void appendTwoDigits(std::string& out, int value) {
+    out += static_cast<char>('0' + value / 10 % 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+// Copies literal format text, turning "%%" into "%", up to the next conversion.
+std::size_t appendLiteral(std::string& out, std::string_view format, std::size_t at) {
+    while (at < format.size()) {
+        if (format[at] == '%') {
+            if (at + 1 < format.size() && format[at + 1] == '%') {
+                out += '%';
+                at += 2;
+                continue;
+            }
+            return at;
+        }
+        out += format[at++];
+    }
+    return at;
+}
+
+std::size_t readCount(std::string_view format, std::size_t& at) {
+    // A field wider than this is no list text; the cap keeps a stray format from
+    // asking for gigabytes of spaces.
+    constexpr std::size_t limit = 1024;
+    std::size_t value = 0;
+    while (at < format.size() && format[at] >= '0' && format[at] <= '9') {
+        value = value * 10 + static_cast<std::size_t>(format[at] - '0');
+        if (value > limit) value = limit;
+        ++at;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::size_t characterCount(std::string_view text) {
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size(); ++count) {
+        const auto c = static_cast<unsigned char>(text[at]);
+        at += c < 0x80 ? 1 : decodeAt(text, at).length;
+    }
+    return count;
+}
+
+std::string_view leadingCharacters(std::string_view text, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t taken = 0; taken < count && at < text.size(); ++taken) {
+        at += decodeAt(text, at).length;
+    }
+    return text.substr(0, at);
+}
+
+void appendPaddedRight(std::string& out, std::string_view text, std::size_t width) {
+    out += text;
+    const std::size_t count = characterCount(text);
+    if (count < width) appendSpaces(out, width - count);
+}
+
+void appendPaddedLeft(std::string& out, std::string_view text, std::size_t width) {
+    const std::size_t count = characterCount(text);
+    if (count < width) appendSpaces(out, width - count);
+    out += text;
+}
+
+void convertCase(std::string& text, LetterCase to) {
+    std::size_t at = 0;
+    for (; at < text.size(); ++at) {
+        if (static_cast<unsigned char>(text[at]) >= 0x80) break;
+        text[at] = asciiCase(text[at], to);
+    }
+    if (at == text.size()) return;
+
+    const locale_t locale = caseLocale();
+    while (at < text.size()) {
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            text[at] = asciiCase(text[at], to);
+            ++at;
+            continue;
+        }
+        const Utf8Char c = decodeAt(text, at);
+        if (!c.decoded) {
+            ++at;
+            continue;
+        }
+        const char32_t mapped = mapCase(c.codePoint, to, locale);
+        if (mapped == c.codePoint || mapped > 0x10FFFF) {
+            at += c.length;
+            continue;
+        }
+        char bytes[4];
+        const std::size_t length = encode(mapped, bytes);
+        if (length == c.length) {
+            std::memcpy(text.data() + at, bytes, length);
+        } else {
+            text.replace(at, c.length, bytes, length);
+        }
+        at += length;
+    }
+}
+
+std::string withCase(std::string_view text, LetterCase to) {
+    std::string out(text);
+    convertCase(out, to);
+    return out;
+}
+
+void appendGroupedNumber(std::string& out, std::string_view format, bool negative,
+                         std::uint64_t magnitude, const NationalSettings& settings) {
+    std::size_t at = appendLiteral(out, format, 0);
+    if (at >= format.size()) return;  // no conversion: there is no place for the number
+    ++at;
+
+    bool leftJustify = false;
+    bool plusSign = false;
+    bool spaceSign = false;
+    bool zeroPad = false;
+    for (; at < format.size(); ++at) {
+        const char flag = format[at];
+        if (flag == '-') {
+            leftJustify = true;
+        } else if (flag == '+') {
+            plusSign = true;
+        } else if (flag == ' ') {
+            spaceSign = true;
+        } else if (flag == '0') {
+            zeroPad = true;
+        } else if (flag != '#') {
+            break;
+        }
+    }
+    const std::size_t width = readCount(format, at);
+    bool hasPrecision = false;
+    std::size_t precision = 0;
+    if (at < format.size() && format[at] == '.') {
+        ++at;
+        hasPrecision = true;
+        precision = readCount(format, at);
+    }
+    while (at < format.size() && std::strchr("hlLqjzt", format[at]) != nullptr) ++at;
+    bool signedConversion = false;
+    if (at < format.size()) {
+        signedConversion = format[at] == 'd' || format[at] == 'i';
+        ++at;
+    }
+
+    char sign = '\0';
+    if (negative) {
+        sign = '-';
+    } else if (signedConversion && plusSign) {
+        sign = '+';
+    } else if (signedConversion && spaceSign) {
+        sign = ' ';
+    }
+    const std::size_t signLength = sign != '\0' ? 1 : 0;
+
+    char digits[20];
+    std::size_t digitCount = 0;
+    for (std::uint64_t rest = magnitude; rest != 0; rest /= 10) {
+        digits[digitCount++] = static_cast<char>('0' + rest % 10);
+    }
+    // digits[] runs from the last digit to the first.
+    std::size_t minimumDigits = hasPrecision ? precision : 1;
+    if (zeroPad && !leftJustify && !hasPrecision && width > signLength) {
+        minimumDigits = width - signLength;
+    }
+    const std::size_t shownDigits = digitCount > minimumDigits ? digitCount : minimumDigits;
+    const std::size_t separators = shownDigits > 0 ? (shownDigits - 1) / 3 : 0;
+    // The separators take the place of padding spaces, so the field keeps its
+    // width while there are spaces to give.
+    const std::size_t length = signLength + shownDigits + separators;
+    const std::size_t padding = width > length ? width - length : 0;
+
+    if (!leftJustify) appendSpaces(out, padding);
+    if (sign != '\0') out += sign;
+    for (std::size_t i = shownDigits; i > 0; --i) {
+        out += i - 1 < digitCount ? digits[i - 1] : '0';
+        if (i - 1 > 0 && (i - 1) % 3 == 0) out += settings.thousandsSeparator;
+    }
+    if (leftJustify) appendSpaces(out, padding);
+
+    appendLiteral(out, format, at);
+}
+
+void appendDate(std::string& out, std::uint16_t packedDate, const NationalSettings& settings) {
+    const int year = (dosYear(packedDate) - 1900) % 100;
+    const int month = dosMonth(packedDate);
+    const int day = dosDay(packedDate);
+    int fields[3] = {month, day, year};
+    if (settings.dateOrder == DateOrder::DayMonthYear) {
+        fields[0] = day;
+        fields[1] = month;
+    } else if (settings.dateOrder == DateOrder::YearMonthDay) {
+        fields[0] = year;
+        fields[1] = month;
+        fields[2] = day;
+    }
+    appendTwoDigits(out, fields[0]);
+    out += settings.dateSeparator;
+    appendTwoDigits(out, fields[1]);
+    out += settings.dateSeparator;
+    appendTwoDigits(out, fields[2]);
+}
+
+std::string formatDate(std::uint16_t packedDate, const NationalSettings& settings) {
+    std::string out;
+    appendDate(out, packedDate, settings);
+    return out;
+}
+
+void appendTime(std::string& out, std::uint16_t packedTime, bool twelveHour,
+                const NationalSettings& settings) {
+    const int hours = dosHours(packedTime);
+    const int minutes = dosMinutes(packedTime);
+    if (twelveHour) {
+        appendTwoDigits(out, hours >= 13 ? hours - 12 : hours);
+        out += settings.timeSeparator;
+        appendTwoDigits(out, minutes);
+        out += ' ';
+        out += hours < 12 ? settings.morningSuffix : settings.afternoonSuffix;
+        return;
+    }
+    appendTwoDigits(out, hours);
+    out += settings.timeSeparator;
+    appendTwoDigits(out, minutes);
+    out += settings.timeSeparator;
+    appendTwoDigits(out, dosSeconds(packedTime));
+}
+
+std::string formatTime(std::uint16_t packedTime, bool twelveHour,
+                       const NationalSettings& settings) {
+    std::string out;
+    appendTime(out, packedTime, twelveHour, settings);
+    return out;
+}
+
+}  // namespace dw

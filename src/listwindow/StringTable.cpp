@@ -1,0 +1,81 @@
+#include "listwindow/StringTable.h"
+
+namespace dw::strings {
+
+std::string_view text(Id id) {
+    switch (id) {
+        case Caption: return "Diskwarden";
+        case LimitationCaption: return "MS Windows Limitation";
+        case StopCurrentOperation: return "Stop current operation?";
+        case ReadingDirectoryStructure: return "Reading directory structure";
+        case ScanningDropped: return "%s dropped files";
+        case Scanning: return "Scanning";
+        case BuildingTheList: return "Building the list...";
+        case GeneratingFileList: return "Generating file list...";
+        case CleaningUpTheList: return "Cleaning up the list...";
+        case CleaningUpMemory: return "Cleaning up memory...";
+        case OutOfMemoryNotAllSearched: return "Out of memory. Not all files searched";
+        case NotFound: return "%s not found";
+        case ResultFiles: return "Files";
+        case ResultDuplicateFiles: return "Duplicate files";
+        case ResultIdenticalFiles: return "Identical files";
+        case NewFilesScannedExist: return "%s new file(s) added (%s scanned file(s) already exist)";
+        case NewFilesDroppedExist: return "%s new file(s) added (%s dropped file(s) already exist)";
+        case ScanProgress: return "Directories read: %s,  files found: %s";
+        case ScanProgressTotal: return ", total: %s";
+        case SomeFilesNotListed: return "Some files are not listed. Include them in sort result, too?";
+        case ResortingTheList: return "Resorting the list...";
+        case FilesSorted: return "Files sorted: %s";
+        case RestoringList: return "Restoring list...";
+        case SearchingDuplicates: return "Searching for duplicate files...";
+        case SearchingIdentical: return "Searching for identical files...";
+        case ModeDuplicateFiles: return "Duplicate Files";
+        case ModeIdenticalFiles: return "Identical Files";
+        case ModeSortedByName: return "Sorted by Name";
+        case LinePosition: return "%s:%s";
+        case LogIndicator: return "Log";
+        case ErrorWithNumber: return "%s (%d)";
+        case OnlyFirstFilesAdded:
+            return "Only the first %s files out of %s could be added to the list but remaining "
+                   "files are available for searching and sorting.";
+        case FindSummary: return "%s file(s) found  (%s bytes),  %s selected  (%s allocated)";
+        case ListSummary: return "%s file(s) listed  (%s bytes),  %s selected  (%s allocated)";
+        case ListSummaryRecounting: return "%s file(s) listed  (%s bytes),  %s selected";
+        case FilesDeleted: return "%s file(s) deleted,  %s bytes released";
+        case DirsAndFilesDeleted: return "%s dir(s) and %s file(s) deleted,  %s bytes released";
+        case TitleListDuplicates: return "List Duplicate Files";
+        case TitleListIdentical: return "List Identical Files";
+        case TitleListByName: return "List Files by Name";
+        case SpecifiedFilesNotFound: return "Specified files not found";
+        case AlreadyActive: return "Diskwarden\u00ae is already active";
+        case ListFilter:
+            return "All Files (*.*)|*.*|backup files (*.bak;*.bk!;*.~*)|*.bak;*.bk!;*.~*|"
+                   "zip files (*.zip)|*.zip|";
+    }
+    return {};
+}
+
+std::string format(std::string_view fmt, std::initializer_list<std::string_view> args) {
+    std::string out;
+    out.reserve(fmt.size() + 32);
+    auto next = args.begin();
+    for (std::size_t i = 0; i < fmt.size(); ++i) {
+        if (fmt[i] == '%' && i + 1 < fmt.size()) {
+            const char c = fmt[i + 1];
+            if (c == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (c == 's' || c == 'd') {
+                if (next != args.end()) out += *next++;
+                ++i;
+                continue;
+            }
+        }
+        out += fmt[i];
+    }
+    return out;
+}
+
+}  // namespace dw::strings

@@ -1,0 +1,67 @@
+#pragma once
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace dw::strings {
+
+// Texts the program shows. Where a text has a resource number (a menu hint has
+// its command's number) the id is that number; the others are numbered above
+// 60000 and exist only here.
+enum Id : int {
+    Caption = 60000,          // "Diskwarden"
+    LimitationCaption,        // "MS Windows Limitation"
+    StopCurrentOperation,
+    ReadingDirectoryStructure,
+    ScanningDropped,          // "%s dropped files"
+    Scanning,
+    BuildingTheList,
+    GeneratingFileList,
+    CleaningUpTheList,
+    CleaningUpMemory,
+    OutOfMemoryNotAllSearched,
+    NotFound,                 // "%s not found"
+    ResultFiles,
+    ResultDuplicateFiles,
+    ResultIdenticalFiles,
+    NewFilesScannedExist,
+    NewFilesDroppedExist,
+    ScanProgress,
+    ScanProgressTotal,
+    SomeFilesNotListed,
+    ResortingTheList,
+    FilesSorted,
+    RestoringList,
+    SearchingDuplicates,
+    SearchingIdentical,
+    ModeDuplicateFiles,
+    ModeIdenticalFiles,
+    ModeSortedByName,
+    LinePosition,
+    LogIndicator,
+    ErrorWithNumber,          // "%s (%d)"
+    OnlyFirstFilesAdded,
+
+    FindSummary = 31012,
+    ListSummary = 31013,
+    ListSummaryRecounting = 31014,
+    FilesDeleted = 31015,
+    DirsAndFilesDeleted = 31016,
+    TitleListDuplicates = 31021,
+    TitleListIdentical = 31022,
+    TitleListByName = 31023,
+    SpecifiedFilesNotFound = 31106,
+    AlreadyActive = 31107,
+    ListFilter = 32554,
+};
+
+std::string_view text(Id id);
+
+// Replaces each "%s" or "%d" of format, in turn, with the next argument; "%%"
+// gives "%". Missing arguments leave the placeholder empty.
+std::string format(std::string_view format, std::initializer_list<std::string_view> args);
+inline std::string format(Id id, std::initializer_list<std::string_view> args) {
+    return format(text(id), args);
+}
+
+}  // namespace dw::strings
