@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,11 +32,19 @@ public:
 
 private:
     void close();
+    std::uint32_t storedBits(int directoryFd, const char* name, std::uint64_t device);
 
     void* dir_ = nullptr;  // DIR*
+    // The directory and a "/" unless it ends in one; each entry's name is put
+    // after it in turn, so a full path costs no allocation per entry.
     std::string directory_;
+    std::size_t prefixLength_ = 0;
     std::uint8_t mask_ = 0;
     int error_ = 0;
+    // The last device that answered that it keeps no user attributes: its other
+    // entries are not asked again.
+    std::uint64_t noXattrDevice_ = 0;
+    bool noXattrKnown_ = false;
 };
 
 }  // namespace dw
