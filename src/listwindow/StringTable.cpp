@@ -38,6 +38,31 @@ std::string_view text(Id id) {
         case OnlyFirstFilesAdded:
             return "Only the first %s files out of %s could be added to the list but remaining "
                    "files are available for searching and sorting.";
+        case DeselectingAllFiles: return "Deselecting all files...";
+        case SelectingAllFiles: return "Selecting all files...";
+        case HidingFiles: return "Hiding %s files. Press Esc to stop...";
+        case HidingWordUnselected: return "unselected";
+        case HidingWordSelected: return "selected";
+        case SearchingFound: return "Searching (%s found), press Esc to stop...";
+        case SomeFilesNotListedSearch:
+            return "Some files are not listed. Include them in search result, too?";
+        case MaximumLinesReached:
+            return "The maximum number of lines reached. Not all found files could be added to "
+                   "the list.";
+        case BackupPatterns: return "*.bak;*.bk!;*.~*";
+        case FindSelectTitle: return "Find and Select";
+        case FindFilesToSearch: return "&Files to search:";
+        case FindClearExisting: return "Cl&ear existing selections";
+        case FindAll: return "A&ll";
+        case FindArchive: return "&Archive";
+        case FindReadOnly: return "&ReadOnly";
+        case FindDirectory: return "&Directory";
+        case FindSystem: return "&System";
+        case FindHidden: return "Hidde&n";
+        case SearchingPressEsc: return "Searching, press Esc to stop...";
+        case FileNotFound: return "File not found";
+        case SelectAllItem: return "Select &All\tCtrl+A";
+        case DeselectAllItem: return "Deselect &All\tCtrl+A";
         case FindSummary: return "%s file(s) found  (%s bytes),  %s selected  (%s allocated)";
         case ListSummary: return "%s file(s) listed  (%s bytes),  %s selected  (%s allocated)";
         case ListSummaryRecounting: return "%s file(s) listed  (%s bytes),  %s selected";

@@ -41,7 +41,29 @@ enum Id : int {
     LogIndicator,
     ErrorWithNumber,          // "%s (%d)"
     OnlyFirstFilesAdded,
+    DeselectingAllFiles,
+    SelectingAllFiles,
+    HidingFiles,              // "Hiding %s files. ..." with one of the two words below
+    HidingWordUnselected,
+    HidingWordSelected,
+    SearchingFound,           // "Searching (%s found), ..."
+    SomeFilesNotListedSearch,
+    MaximumLinesReached,
+    BackupPatterns,           // always offered in Find and Select's pattern list
+    FindSelectTitle,          // the Find and Select dialog and its controls
+    FindFilesToSearch,
+    FindClearExisting,
+    FindAll,
+    FindArchive,
+    FindReadOnly,
+    FindDirectory,
+    FindSystem,
+    FindHidden,
+    SearchingPressEsc,
+    FileNotFound,
 
+    SelectAllItem = 31003,
+    DeselectAllItem = 31004,
     FindSummary = 31012,
     ListSummary = 31013,
     ListSummaryRecounting = 31014,

@@ -85,5 +85,76 @@ TEST_F(ListBoxTest, ClearKeepsFlagsAndRemoveLinesIfKeepsOrder) {
     EXPECT_TRUE(e[0]->hasFlag(entryflag::Listed)) << "entries keep their flags";
 }
 
+TEST_F(ListBoxTest, MarkOperationsKeepTheCountAndLeaveTheTotalToTheCaller) {
+    for (int i = 0; i < 8; ++i)
+        list.appendToList(add(std::string(1, static_cast<char>('a' + i)), 10));
+    const std::uint64_t before = list.totals().selectedAllocated;
+    const std::uint64_t generation = list.generation();
+
+    EXPECT_TRUE(list.setMark(2, true));
+    EXPECT_FALSE(list.setMark(2, true));
+    EXPECT_EQ(list.setMarkRange(5, 1, true), 4u) << "either order; line 2 was marked";
+    EXPECT_EQ(list.selectedCount(), 5u);
+    EXPECT_EQ(list.setMarkRange(4, 100, false), 2u) << "lines past the end are ignored";
+    EXPECT_EQ(list.selectedLines(), (std::vector<std::size_t>{1, 2, 3}));
+    EXPECT_EQ(list.firstSelected(), 1);
+    EXPECT_EQ(list.countMarks(0, 2), 2u);
+    EXPECT_EQ(list.setMarkRange(20, 30, true), 0u);
+
+    EXPECT_EQ(list.setAllMarks(true), 5u);
+    EXPECT_EQ(list.selectedCount(), 8u);
+    EXPECT_EQ(list.setAllMarks(true), 0u);
+    EXPECT_EQ(list.setAllMarks(false), 8u);
+    EXPECT_EQ(list.selectedCount(), 0u);
+    EXPECT_EQ(list.firstSelected(), -1);
+    EXPECT_TRUE(list.selectedLines().empty());
+
+    EXPECT_EQ(list.totals().selectedAllocated, before) << "marks alone leave the total";
+    EXPECT_NE(list.generation(), generation);
+
+    // setSelected keeps the total with the mark.
+    list.setSelected(7, true);
+    EXPECT_EQ(list.totals().selectedAllocated, 1024u);
+    EXPECT_EQ(list.firstSelected(), 7);
+}
+
+TEST_F(ListBoxTest, CaretAndAnchorStayOnValidLinesWhenLinesGo) {
+    EXPECT_EQ(list.caret(), -1);
+    EXPECT_EQ(list.anchor(), -1);
+    for (int i = 0; i < 6; ++i)
+        list.appendToList(add(std::string(1, static_cast<char>('a' + i)), 10));
+    EXPECT_EQ(list.caret(), 0) << "a list with lines always has a caret";
+    list.setCaret(4);
+    list.setAnchor(1);
+    list.setCaret(6);  // beyond the end: ignored
+    EXPECT_EQ(list.caret(), 4);
+
+    list.removeFromList(2);  // above both: they move up with their lines
+    EXPECT_EQ(list.caret(), 3);
+    EXPECT_EQ(list.anchor(), 1);
+    list.removeFromList(3);  // the caret's own line: the next line takes its place
+    EXPECT_EQ(list.caret(), 3);
+    EXPECT_EQ(list.entryAt(3)->name(), "f");
+    list.removeFromList(3);  // the last line: the caret goes to the new last line
+    EXPECT_EQ(list.caret(), 2);
+
+    // a b d; remove b and d in one pass: the anchor's line goes, the caret's too.
+    list.setCaret(2);
+    EXPECT_EQ(list.removeLinesIf([](std::size_t line) { return line >= 1; }), 2u);
+    EXPECT_EQ(list.caret(), 0);
+    EXPECT_EQ(list.anchor(), 0);
+
+    list.removeFromList(0);
+    EXPECT_EQ(list.caret(), -1);
+    EXPECT_EQ(list.anchor(), -1);
+
+    list.appendToList(add("x", 1));
+    list.appendToList(add("y", 1));
+    list.setCaret(1);
+    list.clearList();
+    EXPECT_EQ(list.caret(), -1);
+    EXPECT_EQ(list.anchor(), -1);
+}
+
 }  // namespace
 }  // namespace dw

@@ -1,0 +1,653 @@
+#include "listwindow/SelectionCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "catalogue/TextFormat.h"
+#include "listwindow/RecordingFeedback.h"
+#include "listwindow/SelectionInput.h"
+#include "support/TempTree.h"
+
+namespace dw {
+namespace {
+
+using Answer = OperationFeedback::Answer;
+using Key = SelectionInput::Key;
+
+const std::string BackupPatterns = "*.bak;*.bk!;*.~*";
+
+// Answers Find and Select like a user: the pattern and boxes of the test, and
+// Clear existing selections left as offered unless keepClear is turned off.
+class FakeFindDialog : public DialogHost {
+public:
+    bool runListDialog(ListDialogData&) override { return false; }
+    bool runFindSelectDialog(FindSelectData& data) override {
+        offered.push_back(data);
+        if (!ok) return false;
+        data.patternText = pattern;
+        data.searchAttributes = attributes;
+        data.clearExisting = data.clearExisting && keepClear;
+        return true;
+    }
+    bool ok = true;
+    std::string pattern;
+    std::uint16_t attributes = 0x8000;
+    bool keepClear = true;
+    std::vector<FindSelectData> offered;
+};
+
+class SelectionCommandsTest : public testing::Test {
+protected:
+    SelectionCommandsTest()
+        : services(tree.root()),
+          pipeline(state, services, feedback, dialogs),
+          commands(state, feedback, dialogs, pipeline) {
+        // Every pump turns: the clock moves a second per reading.
+        feedback.setClock([this] { return now += 1000; });
+    }
+
+    void scan(std::uint16_t listMode = mode::ByName) {
+        ASSERT_GE(pipeline.runList("*.*", listMode, true, true), 0);
+    }
+    // The scan took the temporary file system's unit; totals below are easier
+    // to read on 512-byte units, so the list is built again with those.
+    void useClusters(std::uint64_t bytes) {
+        state.catalogue.setClusterSize(bytes);
+        pipeline.generateList(true);
+    }
+
+    // What the window does after a press of the left button, and after a key.
+    void click(std::size_t line, bool ctrl = false, bool shift = false) {
+        input.click(line, ctrl, shift);
+        state.caretAtPress = state.list.caret();
+        commands.selectionChanged(SelectionKeys{ctrl, shift, false});
+    }
+    void press(Key key, bool ctrl = false, bool shift = false) {
+        if (!input.key(key, ctrl, shift, 10)) return;
+        commands.selectionChanged(SelectionKeys{ctrl, shift, key != Key::Space});
+    }
+    int idleUntilDone() {
+        int calls = 1;
+        while (commands.idleAction()) ++calls;
+        return calls;
+    }
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < state.list.count(); ++i) {
+            out.emplace_back(state.list.entryAt(i)->name());
+        }
+        return out;
+    }
+    std::vector<std::string> selectedNames() const {
+        std::vector<std::string> out;
+        for (std::size_t line : state.list.selectedLines()) {
+            out.emplace_back(state.list.entryAt(line)->name());
+        }
+        return out;
+    }
+    std::size_t lineOf(const std::string& name) const {
+        for (std::size_t i = 0; i < state.list.count(); ++i) {
+            if (state.list.entryAt(i)->name() == name) return i;
+        }
+        ADD_FAILURE() << name << " is not listed";
+        return 0;
+    }
+    FileEntry* entryNamed(const std::string& name) {
+        auto walk = state.catalogue.walk(true);
+        while (FileEntry* e = walk.next()) {
+            if (e->name() == name) return e;
+        }
+        ADD_FAILURE() << name << " is not in the catalogue";
+        return nullptr;
+    }
+    std::string status() const { return feedback.pane[OperationFeedback::MessagePane]; }
+    bool shown(const std::string& text) const {
+        return std::find(feedback.statusHistory.begin(), feedback.statusHistory.end(), text) !=
+               feedback.statusHistory.end();
+    }
+    // Raises the stop request on the given turn of the pump, as Esc would.
+    void escOnPump(int turn) {
+        feedback.onPump = [this, turn, count = 0]() mutable {
+            if (++count == turn) feedback.setStopRequested(true);
+        };
+    }
+
+    test::TempTree tree;
+    std::uint64_t now = 0;
+    ListState state;
+    FileServices services;
+    RecordingFeedback feedback;
+    FakeFindDialog dialogs;
+    ListPipeline pipeline;
+    SelectionCommands commands;
+    SelectionInput input{state.list};
+};
+
+std::uint64_t units512(std::uint64_t size) {
+    return (size + 511) / 512 * 512;
+}
+
+TEST_F(SelectionCommandsTest, SelectAllCountsWholeClusters) {
+    tree.file("a.txt", 100);
+    tree.file("b.txt", 1);
+    tree.file("c.txt", 0);
+    scan();
+    useClusters(512);
+
+    commands.selectAllOrNone();
+    EXPECT_TRUE(shown("Selecting all files..."));
+    EXPECT_EQ(state.list.selectedCount(), 3u);
+    EXPECT_EQ(state.list.totals().selectedAllocated, 1024u);
+    EXPECT_EQ(status(), "3 file(s) listed  (101 bytes),  3 selected  (1,024 allocated)");
+
+    commands.selectAllOrNone();
+    EXPECT_TRUE(shown("Deselecting all files..."));
+    EXPECT_EQ(state.list.selectedCount(), 0u);
+    EXPECT_EQ(status(), "3 file(s) listed  (101 bytes),  0 selected  (0 allocated)");
+
+    // The same lines as a Shift range come to the same total through the recount.
+    click(0);
+    click(2, false, true);
+    EXPECT_EQ(status(), "3 file(s) listed  (101 bytes),  3 selected");
+    EXPECT_EQ(idleUntilDone(), 1);
+    EXPECT_EQ(status(), "3 file(s) listed  (101 bytes),  3 selected  (1,024 allocated)");
+    EXPECT_FALSE(state.recountPending);
+}
+
+TEST_F(SelectionCommandsTest, ClicksAndKeysKeepTheTotalExactWithoutARecount) {
+    tree.file("a.txt", 100);   // 512
+    tree.file("b.txt", 600);   // 1024
+    tree.file("c.txt", 1500);  // 1536
+    scan();
+    useClusters(512);
+    const std::uint64_t& total = state.list.totals().selectedAllocated;
+
+    click(0);
+    EXPECT_EQ(total, 512u);
+    click(2, true);
+    EXPECT_EQ(total, 2048u);
+    click(0, true);
+    EXPECT_EQ(total, 1536u);
+    click(1);
+    EXPECT_EQ(total, 1024u);
+    press(Key::Down);
+    EXPECT_EQ(total, 1536u);
+    press(Key::Space);  // takes the mark off the only selected line
+    EXPECT_EQ(total, 0u);
+    EXPECT_EQ(commands.recountState(), 0);
+    EXPECT_EQ(status(), "3 file(s) listed  (2,200 bytes),  0 selected  (0 allocated)");
+}
+
+TEST_F(SelectionCommandsTest, ChangesThatAreNotOneLineFallBackToTheRecount) {
+    tree.file("a.txt", 100);
+    tree.file("b.txt", 600);
+    tree.file("c.txt", 1500);
+    scan();
+    useClusters(512);
+    const std::uint64_t& total = state.list.totals().selectedAllocated;
+
+    // Space without Ctrl on the second of two selected lines leaves the first:
+    // the plain-click rule ("that line alone") would give 1536.
+    click(0);
+    click(2, true);
+    press(Key::Space);
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"a.txt"}));
+    EXPECT_EQ(commands.recountState(), 1);
+    idleUntilDone();
+    EXPECT_EQ(total, 512u);
+
+    // Ctrl+Up moves the focus off the one selected line.
+    press(Key::Up, true);
+    idleUntilDone();
+    EXPECT_EQ(total, 512u);
+    EXPECT_EQ(state.list.caret(), 1);
+}
+
+TEST_F(SelectionCommandsTest, ShiftRangeIsRecountedInIdleTimeAndStartsOverWhenBusy) {
+    std::uint64_t bytes = 0;
+    std::uint64_t allocated = 0;
+    for (int i = 0; i < 250; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "n%03d.dat", i);
+        tree.file(name, static_cast<std::uint64_t>(i) * 7);
+        bytes += static_cast<std::uint64_t>(i) * 7;
+        if (i != 249) allocated += units512(static_cast<std::uint64_t>(i) * 7);
+    }
+    scan();
+    useClusters(512);
+    const std::string lines =
+        "250 file(s) listed  (" + formatNumber("%lu", bytes, state.national) + " bytes),  ";
+
+    click(0);
+    click(249, false, true);
+    EXPECT_TRUE(state.recountPending);
+    EXPECT_EQ(status(), lines + "250 selected");
+
+    EXPECT_TRUE(commands.idleAction());  // lines 0 to 99
+    EXPECT_EQ(commands.recountState(), 2);
+    EXPECT_EQ(status(), lines + "250 selected");
+
+    // An operation starts: the recount gives up its snapshot, and a change made
+    // meanwhile is part of the next one.
+    feedback.enterBusy();
+    EXPECT_FALSE(commands.idleAction());
+    EXPECT_EQ(commands.recountState(), 1);
+    commands.toggleLineSelection(249, false);
+    feedback.leaveBusy();
+
+    EXPECT_TRUE(commands.idleAction());   // 0 to 99 again
+    EXPECT_TRUE(commands.idleAction());   // 100 to 199
+    EXPECT_FALSE(commands.idleAction());  // 200 to 248: done
+    EXPECT_EQ(commands.recountState(), 0);
+    EXPECT_FALSE(state.recountPending);
+    EXPECT_EQ(state.list.totals().selectedAllocated, allocated);
+    EXPECT_EQ(status(), lines + "249 selected  (" + formatNumber("%lu", allocated, state.national) +
+                            " allocated)");
+    EXPECT_FALSE(commands.idleAction());
+}
+
+TEST_F(SelectionCommandsTest, ARecountSeesLinesThatWentMeanwhile) {
+    for (int i = 0; i < 150; ++i) tree.file("f" + std::to_string(1000 + i), 10);
+    scan();
+    useClusters(512);
+    click(0);
+    click(149, false, true);
+    EXPECT_TRUE(commands.idleAction());
+    // Lines go without the window being busy (a deletion dialog, say): the
+    // snapshot of line numbers no longer fits the list.
+    state.list.removeLinesIf([](std::size_t line) { return line >= 50; });
+    idleUntilDone();
+    EXPECT_EQ(state.list.totals().selectedAllocated, 50u * 512);
+}
+
+TEST_F(SelectionCommandsTest, HideSelectedWaitsForAPendingRecount) {
+    for (int i = 0; i < 10; ++i) tree.file("f" + std::to_string(i) + ".txt", 10);
+    scan();
+    useClusters(512);
+    click(0);
+    click(4, false, true);
+    ASSERT_TRUE(state.recountPending);
+
+    commands.hideLines(true);
+    EXPECT_EQ(state.list.count(), 10u);
+    EXPECT_FALSE(state.entriesHidden);
+    EXPECT_FALSE(shown("Hiding selected files. Press Esc to stop..."));
+
+    idleUntilDone();
+    FileEntry* f2 = state.list.entryAt(2);
+    commands.hideLines(true);
+    EXPECT_TRUE(shown("Hiding selected files. Press Esc to stop..."));
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"f5.txt", "f6.txt", "f7.txt", "f8.txt", "f9.txt"}));
+    EXPECT_FALSE(f2->hasFlag(entryflag::Listed));
+    EXPECT_TRUE(state.entriesHidden);
+    EXPECT_EQ(feedback.pane[OperationFeedback::ModePane], "Sorted by Name");
+    EXPECT_EQ(status(), "5 file(s) listed  (50 bytes),  0 selected  (0 allocated)");
+    EXPECT_EQ(state.list.caret(), 0);
+    EXPECT_EQ(feedback.busyCount(), 0);
+}
+
+TEST_F(SelectionCommandsTest, HidingStoppedWithEscKeepsWhatWasDone) {
+    struct Case {
+        bool hideSelected;
+        Answer answer;
+        std::vector<std::string> left;
+        std::size_t selected;
+    };
+    // Esc arrives on the third turn of the pump, after lines 9, 8 and 7.
+    const std::vector<Case> cases = {
+        {false, Answer::Yes, {"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f8"}, 5},
+        {false, Answer::No, {"f0", "f2", "f4", "f6", "f8"}, 5},
+        {true, Answer::Yes, {"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f9"}, 4},
+        {true, Answer::No, {"f1", "f3", "f5", "f7", "f9"}, 0},
+    };
+    for (int i = 0; i < 10; ++i) tree.file("f" + std::to_string(i), 10);
+    scan();
+    useClusters(512);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.hideSelected ? "selected, " : "unselected, ") +
+                     (c.answer == Answer::Yes ? "Yes" : "No"));
+        pipeline.listAllFiles();
+        ASSERT_EQ(state.list.count(), 10u);
+        for (std::size_t line = 0; line < 10; line += 2) click(line, line != 0);
+        feedback.questions.clear();
+        feedback.scriptAnswers({c.answer});
+        escOnPump(3);
+
+        commands.hideLines(c.hideSelected);
+        feedback.onPump = nullptr;
+
+        EXPECT_EQ(names(), c.left);
+        ASSERT_EQ(feedback.questions.size(), 1u);
+        EXPECT_EQ(feedback.questions[0].text, "Stop current operation?");
+        EXPECT_EQ(feedback.stopRequested(), c.answer == Answer::Yes);
+        EXPECT_EQ(state.list.selectedCount(), c.selected);
+        EXPECT_EQ(state.list.totals().selectedAllocated, c.selected * 512);
+        EXPECT_EQ(state.list.totals().listedBytes, c.left.size() * 10);
+        EXPECT_TRUE(state.entriesHidden);
+        EXPECT_EQ(feedback.busyCount(), 0);
+    }
+}
+
+TEST_F(SelectionCommandsTest, SelectAllOnAnEmptyListListsTheCatalogueAgain) {
+    tree.file("a.txt", 1);
+    tree.file("b.txt", 2);
+    scan();
+    commands.selectAllOrNone();
+    commands.hideLines(true);
+    ASSERT_TRUE(state.list.empty());
+    ASSERT_TRUE(state.entriesHidden);
+
+    commands.selectAllOrNone();
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_FALSE(state.entriesHidden);
+    EXPECT_EQ(state.list.selectedCount(), 0u);
+    EXPECT_EQ(status(), "2 file(s) listed  (3 bytes),  0 selected  (0 allocated)");
+}
+
+// a.bak, b.tmp, c.txt, f.doc and sub listed; d.BAK and e.tmp hidden; c.txt selected.
+class FindAndSelectTest : public SelectionCommandsTest {
+protected:
+    void SetUp() override {
+        tree.file("a.bak", 10);
+        tree.file("b.tmp", 20);
+        tree.file("c.txt", 30);
+        tree.file("d.BAK", 40);
+        tree.file("sub/e.tmp", 50);
+        tree.file("f.doc", 60);
+        scan();
+        useClusters(512);
+        ASSERT_EQ(names(), (std::vector<std::string>{"a.bak", "b.tmp", "c.txt", "d.BAK", "e.tmp",
+                                                     "f.doc", "sub"}));
+        click(3);
+        click(4, true);
+        commands.hideLines(true);
+        click(lineOf("c.txt"));
+        dialogs.pattern = "*.bak;*.tmp";
+        dialogs.keepClear = false;
+    }
+};
+
+TEST_F(FindAndSelectTest, YesSelectsListedMatchesAndListsTheOthers) {
+    feedback.scriptAnswers({Answer::Yes});
+    EXPECT_EQ(commands.findAndSelect(), 1);
+
+    ASSERT_EQ(feedback.questions.size(), 1u);
+    EXPECT_EQ(feedback.questions[0].text,
+              "Some files are not listed. Include them in search result, too?");
+    EXPECT_EQ(feedback.questions[0].caption, "Diskwarden");
+    EXPECT_EQ(feedback.questions[0].icon, OperationFeedback::Icon::Question);
+    EXPECT_EQ(feedback.questions[0].buttons, OperationFeedback::Buttons::YesNoCancel);
+
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.bak", "b.tmp", "c.txt", "f.doc", "sub", "d.BAK",
+                                                 "e.tmp"}));
+    EXPECT_EQ(selectedNames(),
+              (std::vector<std::string>{"a.bak", "b.tmp", "c.txt", "d.BAK", "e.tmp"}));
+    EXPECT_TRUE(shown("Searching, press Esc to stop..."));
+    EXPECT_TRUE(shown("Searching (1 found), press Esc to stop..."));
+    EXPECT_EQ(status(), "4 file(s) found  (120 bytes),  5 selected  (2,560 allocated)");
+    EXPECT_EQ(state.list.totals().selectedAllocated, 2560u);
+    EXPECT_EQ(state.list.caret(), 0);
+    EXPECT_EQ(feedback.busyCount(), 0);
+    EXPECT_TRUE(feedback.beeps.empty());
+}
+
+TEST_F(FindAndSelectTest, NoSearchesTheListedLinesOnly) {
+    feedback.scriptAnswers({Answer::No});
+    EXPECT_EQ(commands.findAndSelect(), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.bak", "b.tmp", "c.txt", "f.doc", "sub"}));
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"a.bak", "b.tmp", "c.txt"}));
+    EXPECT_EQ(status(), "2 file(s) found  (30 bytes),  3 selected  (1,536 allocated)");
+    EXPECT_FALSE(entryNamed("d.BAK")->hasFlag(entryflag::Listed));
+}
+
+TEST_F(FindAndSelectTest, CancelInTheDialogOrTheQuestionStops) {
+    dialogs.ok = false;
+    EXPECT_EQ(commands.findAndSelect(), -1);
+    EXPECT_TRUE(feedback.stopRequested());
+    EXPECT_TRUE(feedback.questions.empty());
+
+    feedback.setStopRequested(false);
+    dialogs.ok = true;
+    feedback.scriptAnswers({Answer::Cancel});
+    EXPECT_EQ(commands.findAndSelect(), -1);
+    EXPECT_TRUE(feedback.stopRequested());
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"c.txt"}));
+    EXPECT_FALSE(shown("Searching, press Esc to stop..."));
+}
+
+TEST_F(FindAndSelectTest, EscDuringTheSearchKeepsWhatWasFound) {
+    feedback.scriptAnswers({Answer::Yes, Answer::Yes});
+    escOnPump(2);  // the turn after the second match
+    EXPECT_EQ(commands.findAndSelect(), 1);
+    ASSERT_EQ(feedback.questions.size(), 2u);
+    EXPECT_EQ(feedback.questions[1].text, "Stop current operation?");
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"a.bak", "b.tmp", "c.txt"}));
+    EXPECT_EQ(state.list.count(), 5u) << "the unlisted files are not searched after a stop";
+    EXPECT_EQ(status(), "2 file(s) found  (30 bytes),  3 selected  (1,536 allocated)");
+}
+
+TEST_F(SelectionCommandsTest, AttributeBoxesFilterWhatIsFound) {
+    tree.file("plain.dat", 1);
+    tree.file("ro.dat", 1);
+    tree.chmod("ro.dat", 0444);
+    tree.file(".hidden.dat", 1);
+    tree.dir("folder.dat");
+    scan();
+    struct Case {
+        std::uint16_t attributes;
+        std::vector<std::string> selected;
+    };
+    const std::vector<Case> cases = {
+        {0x0000, {"plain.dat"}},  // no box: only entries without any bit
+        {0x0010, {"folder.dat"}},
+        {0x0003, {".hidden.dat", "ro.dat"}},
+        {0x8000, {".hidden.dat", "folder.dat", "plain.dat", "ro.dat"}},
+    };
+    dialogs.pattern = "*.dat";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        dialogs.attributes = c.attributes;
+        EXPECT_EQ(commands.findAndSelect(), 1);
+        EXPECT_EQ(selectedNames(), c.selected);
+    }
+    EXPECT_EQ(commands.findData().searchAttributes, 0x8000);
+}
+
+TEST_F(SelectionCommandsTest, DuplicateListsAskOnlyAfterLinesWereHidden) {
+    tree.file("a/x.tmp", 1);
+    tree.file("b/x.tmp", 1);
+    tree.file("c/y.tmp", 1);
+    scan(mode::Duplicates);
+    ASSERT_EQ(names(), (std::vector<std::string>{"x.tmp", "x.tmp"}));
+    dialogs.pattern = "*.tmp";
+
+    EXPECT_EQ(commands.findAndSelect(), 1);
+    EXPECT_TRUE(feedback.questions.empty());
+    EXPECT_EQ(state.list.selectedCount(), 2u);
+    EXPECT_FALSE(entryNamed("y.tmp")->hasFlag(entryflag::Listed));
+
+    click(0);
+    commands.hideLines(true);
+    feedback.scriptAnswers({Answer::No});
+    EXPECT_EQ(commands.findAndSelect(), 1);
+    ASSERT_EQ(feedback.questions.size(), 1u);
+    EXPECT_EQ(feedback.questions[0].text,
+              "Some files are not listed. Include them in search result, too?");
+}
+
+TEST_F(SelectionCommandsTest, NothingFoundBeepsAndClearsOnlyWhenAsked) {
+    tree.file("a.txt", 1);
+    tree.file("b.txt", 1);
+    scan();
+    click(1);
+    dialogs.pattern = "*.zip";
+
+    dialogs.keepClear = false;
+    EXPECT_EQ(commands.findAndSelect(), 0);
+    ASSERT_EQ(dialogs.offered.size(), 1u);
+    EXPECT_TRUE(dialogs.offered[0].clearExisting);
+    EXPECT_EQ(status(), "Specified files not found");
+    EXPECT_EQ(feedback.beeps,
+              (std::vector<OperationFeedback::Sound>{OperationFeedback::Sound::Exclamation}));
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"b.txt"}));
+
+    dialogs.keepClear = true;
+    EXPECT_EQ(commands.findAndSelect(), 0);
+    EXPECT_EQ(feedback.beeps.size(), 2u);
+    EXPECT_EQ(state.list.selectedCount(), 0u);
+    EXPECT_EQ(state.list.totals().selectedAllocated, 0u);
+}
+
+TEST_F(SelectionCommandsTest, FindWhileARecountIsPendingReportsTheExactTotal) {
+    for (int i = 0; i < 5; ++i) tree.file("f" + std::to_string(i) + ".txt", 10);
+    scan();
+    useClusters(512);
+    click(0);
+    click(2, false, true);
+    ASSERT_TRUE(state.recountPending);
+    dialogs.pattern = "f4.txt";
+    dialogs.keepClear = false;
+    EXPECT_EQ(commands.findAndSelect(), 1);
+    EXPECT_EQ(status(), "1 file(s) found  (10 bytes),  4 selected  (2,048 allocated)");
+    EXPECT_EQ(commands.recountState(), 0);
+}
+
+TEST_F(SelectionCommandsTest, TheDialogProposesThePatternOfTheOneSelectedLine) {
+    tree.file("letter.doc");
+    tree.file("README");
+    tree.file("notes.TXT");
+    scan();
+    dialogs.ok = false;
+
+    // Nothing selected and no pattern yet: the first item of the history.
+    EXPECT_EQ(commands.findAndSelect(), -1);
+    EXPECT_TRUE(feedback.stopRequested());
+    EXPECT_EQ(dialogs.offered.back().patternText, BackupPatterns);
+    EXPECT_FALSE(dialogs.offered.back().clearExisting);
+    EXPECT_EQ(dialogs.offered.back().patternHistory, (std::vector<std::string>{BackupPatterns}));
+
+    // The extension keeps the name's case in the field; the history keeps the
+    // upper-case form.
+    click(lineOf("letter.doc"));
+    commands.findAndSelect();
+    EXPECT_EQ(dialogs.offered.back().patternText, "*.doc");
+    EXPECT_TRUE(dialogs.offered.back().clearExisting);
+    EXPECT_EQ(dialogs.offered.back().patternHistory,
+              (std::vector<std::string>{BackupPatterns, "*.DOC"}));
+
+    click(lineOf("README"));
+    commands.findAndSelect();
+    EXPECT_EQ(dialogs.offered.back().patternText, "*.");
+
+    // Two lines: the last pattern stays.
+    click(lineOf("letter.doc"), true);
+    commands.findAndSelect();
+    EXPECT_EQ(dialogs.offered.back().patternText, "*.");
+
+    // What the user typed is kept as typed and added to the history once.
+    dialogs.ok = true;
+    dialogs.pattern = "*.txt";
+    EXPECT_EQ(commands.findAndSelect(), 1);
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"notes.TXT"}));
+    EXPECT_EQ(commands.findData().patternText, "*.txt");
+    dialogs.pattern = "*.TXT";
+    commands.findAndSelect();
+    EXPECT_EQ(commands.findData().patternHistory,
+              (std::vector<std::string>{BackupPatterns, "*.DOC", "*.", "*.TXT"}));
+
+    dialogs.pattern = std::string(300, 'x');
+    commands.findAndSelect();
+    EXPECT_EQ(commands.findData().patternText, std::string(259, 'x'));
+    EXPECT_EQ(commands.findData().patternHistory.back(), std::string(259, 'X'));
+}
+
+TEST_F(SelectionCommandsTest, EvictionTakesUnselectedLinesFromTheBottomUp) {
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"}) tree.file(name, 10);
+    state.list.setCapacity(5);
+    scan();
+    useClusters(512);
+    ASSERT_EQ(names(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    click(0);
+    click(1, true);
+    click(3, true);
+
+    EXPECT_TRUE(commands.addLineEvicting(*entryNamed("f"), true, false));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c", "d", "f"}));
+    EXPECT_FALSE(entryNamed("e")->hasFlag(entryflag::Listed));
+    // The walk goes on from where it stopped, above the new line: d is
+    // selected, so c goes and the unselected f stays.
+    EXPECT_TRUE(commands.addLineEvicting(*entryNamed("g"), false, true));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "d", "f", "g"}));
+    // A first call starts again at the bottom.
+    EXPECT_TRUE(commands.addLineEvicting(*entryNamed("h"), true, true));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "d", "g", "h"}));
+    // Only selected lines are left.
+    EXPECT_FALSE(commands.addLineEvicting(*entryNamed("e"), false, true));
+    EXPECT_FALSE(entryNamed("e")->hasFlag(entryflag::Listed));
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "d", "g", "h"}));
+    EXPECT_EQ(state.list.selectedCount(), 5u);
+    EXPECT_EQ(state.list.totals().selectedAllocated, 5u * 512);
+    EXPECT_EQ(state.list.totals().listedBytes, 50u);
+}
+
+TEST_F(SelectionCommandsTest, FindTellsWhenTheListCannotTakeMoreLines) {
+    for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "d.txt", "e.tmp", "f.tmp", "g.tmp"}) {
+        tree.file(name, 10);
+    }
+    state.list.setCapacity(4);
+    scan();
+    feedback.questions.clear();
+    dialogs.pattern = "*.tmp";
+    feedback.scriptAnswers({Answer::Yes});
+
+    EXPECT_EQ(commands.findAndSelect(), 1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"a.tmp", "b.tmp", "c.tmp", "e.tmp"}));
+    EXPECT_EQ(state.list.selectedCount(), 4u);
+    ASSERT_EQ(feedback.questions.size(), 2u);
+    const auto& box = feedback.questions[1];
+    EXPECT_EQ(box.text,
+              "The maximum number of lines reached. Not all found files could be added to the "
+              "list.");
+    EXPECT_EQ(box.caption, "MS Windows Limitation");
+    EXPECT_EQ(box.icon, OperationFeedback::Icon::Information);
+    EXPECT_EQ(box.buttons, OperationFeedback::Buttons::Ok);
+    EXPECT_EQ(status().rfind("4 file(s) found  (40 bytes),  4 selected", 0), 0u) << status();
+    EXPECT_FALSE(entryNamed("f.tmp")->hasFlag(entryflag::Listed));
+}
+
+TEST_F(SelectionCommandsTest, CommandsDoNothingWhileBusy) {
+    tree.file("a.txt", 1);
+    tree.file("b.txt", 1);
+    scan();
+    click(0);
+    feedback.enterBusy();
+    EXPECT_EQ(commands.findAndSelect(), -1);
+    EXPECT_TRUE(dialogs.offered.empty());
+    commands.selectAllOrNone();
+    commands.hideLines(false);
+    EXPECT_EQ(state.list.count(), 2u);
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"a.txt"}));
+    feedback.leaveBusy();
+}
+
+TEST_F(SelectionCommandsTest, FirstSelectedLineMovesTheCaretOnlyWhenAsked) {
+    for (int i = 0; i < 5; ++i) tree.file("f" + std::to_string(i), 1);
+    scan();
+    EXPECT_EQ(commands.firstSelectedLine(true), -1);
+    click(3);
+    click(2, true);
+    press(Key::End, true);
+    EXPECT_EQ(commands.firstSelectedLine(false), 2);
+    EXPECT_EQ(state.list.caret(), 4);
+    EXPECT_EQ(commands.firstSelectedLine(true), 2);
+    EXPECT_EQ(state.list.caret(), 2);
+}
+
+}  // namespace
+}  // namespace dw
