@@ -1,0 +1,224 @@
+#include "cli/ListPrinter.h"
+
+#include <cerrno>
+
+#include "platform/DosAttributes.h"
+#include "platform/DosDateTime.h"
+
+namespace dw {
+
+namespace {
+
+constexpr std::size_t BlockSize = std::size_t{1} << 20;
+constexpr char Hex[] = "0123456789abcdef";
+constexpr std::string_view Replacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The length of the well-formed UTF-8 sequence that starts at text[at], or 0
+// when the byte there does not start one (overlong forms, surrogates and code
+// points above U+10FFFF included).
+std::size_t sequenceLength(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    const unsigned char second = byte(at + 1);
+    if (second < low || second > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    }
+    return length;
+}
+
+void appendTwoDigits(std::string& out, int value) {
+    out += static_cast<char>('0' + value / 10 % 10);
+    out += static_cast<char>('0' + value % 10);
+}
+
+void appendUnsigned(std::string& out, std::uint64_t value) {
+    char digits[20];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0) out += digits[--count];
+}
+
+}  // namespace
+
+ListPrinter::ListPrinter(std::FILE* out) : out_(out) {
+    buffer_.reserve(BlockSize + 4096);
+}
+
+ListPrinter::~ListPrinter() {
+    flush();
+}
+
+bool ListPrinter::isValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = sequenceLength(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+void ListPrinter::appendJsonString(std::string& out, std::string_view text) {
+    out += '"';
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0x0F];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void ListPrinter::appendStringMember(std::string& out, std::string_view key,
+                                     std::string_view value) {
+    appendJsonString(out, key);
+    out += ':';
+    if (isValidUtf8(value)) {
+        appendJsonString(out, value);
+        return;
+    }
+    std::string readable;
+    readable.reserve(value.size() + 8);
+    for (std::size_t i = 0; i < value.size();) {
+        const std::size_t length = sequenceLength(value, i);
+        if (length == 0) {
+            readable += Replacement;
+            ++i;
+        } else {
+            readable.append(value.substr(i, length));
+            i += length;
+        }
+    }
+    appendJsonString(out, readable);
+    out += ',';
+    appendJsonString(out, std::string(key) + "Bytes");
+    out += ":\"";
+    for (const char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        out += Hex[byte >> 4];
+        out += Hex[byte & 0x0F];
+    }
+    out += '"';
+}
+
+void ListPrinter::flush() {
+    if (buffer_.empty()) return;
+    if (error_ == 0) {
+        errno = 0;
+        if (std::fwrite(buffer_.data(), 1, buffer_.size(), out_) != buffer_.size()) {
+            error_ = errno != 0 ? errno : EIO;
+        }
+    }
+    buffer_.clear();
+}
+
+void ListPrinter::flushIfFull() {
+    if (buffer_.size() >= BlockSize) flush();
+}
+
+bool ListPrinter::finish() {
+    flush();
+    errno = 0;
+    if (std::fflush(out_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+    if (std::ferror(out_) != 0 && error_ == 0) error_ = EIO;
+    return error_ == 0;
+}
+
+void ListPrinter::printText(const ListBox& list, const LineFormatter& formatter,
+                            std::uint16_t columnMask, bool grouped) {
+    std::string line;
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        const FileEntry& entry = *list.entryAt(i);
+        if (grouped && i > 0 &&
+            entry.hasFlag(entryflag::AlternateGroup) !=
+                list.entryAt(i - 1)->hasFlag(entryflag::AlternateGroup)) {
+            buffer_ += '\n';
+        }
+        formatter.lineText(entry, columnMask, line);
+        buffer_ += line;
+        buffer_ += '\n';
+        flushIfFull();
+    }
+}
+
+void ListPrinter::appendEntry(const FileEntry& entry, std::uint64_t group) {
+    buffer_ += '{';
+    appendStringMember(buffer_, "name", entry.name());
+    buffer_ += ',';
+    appendStringMember(buffer_, "path", entry.path());
+    buffer_ += ",\"size\":";
+    appendUnsigned(buffer_, entry.size());
+    buffer_ += ",\"date\":\"";
+    const std::uint16_t date = entry.date();
+    appendUnsigned(buffer_, static_cast<std::uint64_t>(dosYear(date)));
+    buffer_ += '-';
+    appendTwoDigits(buffer_, dosMonth(date));
+    buffer_ += '-';
+    appendTwoDigits(buffer_, dosDay(date));
+    buffer_ += "\",\"time\":\"";
+    const std::uint16_t time = entry.time();
+    appendTwoDigits(buffer_, dosHours(time));
+    buffer_ += ':';
+    appendTwoDigits(buffer_, dosMinutes(time));
+    buffer_ += ':';
+    appendTwoDigits(buffer_, dosSeconds(time));
+    buffer_ += "\",\"attributes\":\"";
+    LineFormatter::appendAttributeText(buffer_, entry.attributes());
+    buffer_ += "\",\"group\":";
+    appendUnsigned(buffer_, group);
+    buffer_ += '}';
+}
+
+void ListPrinter::printJson(const ListBox& list, bool grouped, const RunInfo& info) {
+    buffer_ += '{';
+    appendStringMember(buffer_, "mode", info.mode);
+    buffer_ += ",\n";
+    appendStringMember(buffer_, "directory", info.directory);
+    buffer_ += ",\n";
+    appendStringMember(buffer_, "patterns", info.patterns);
+    buffer_ += ",\n\"lines\":[";
+    std::uint64_t group = 0;
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        const FileEntry& entry = *list.entryAt(i);
+        if (grouped && (i == 0 || entry.hasFlag(entryflag::AlternateGroup) !=
+                                      list.entryAt(i - 1)->hasFlag(entryflag::AlternateGroup))) {
+            ++group;
+        }
+        buffer_ += i == 0 ? "\n" : ",\n";
+        appendEntry(entry, group);
+        flushIfFull();
+    }
+    buffer_ += "],\n";
+    appendStringMember(buffer_, "summary", info.summary);
+    buffer_ += "}\n";
+}
+
+}  // namespace dw

@@ -1,0 +1,141 @@
+// diskwarden-list: the list commands of Diskwarden without a window. It runs
+// the same pipeline as the desktop program, so its lines are the lines the
+// desktop list would show for the same tree and options.
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "catalogue/LineFormatter.h"
+#include "catalogue/ListPipeline.h"
+#include "catalogue/NationalSettings.h"
+#include "cli/CommandLine.h"
+#include "cli/ListPrinter.h"
+#include "listwindow/DialogHost.h"
+#include "listwindow/ListMode.h"
+#include "listwindow/ListState.h"
+#include "listwindow/RecordingFeedback.h"
+#include "listwindow/StringTable.h"
+#include "platform/DosAttributes.h"
+#include "platform/FileServices.h"
+
+namespace {
+
+constexpr int ExitListed = 0;
+constexpr int ExitNothingFound = 1;
+constexpr int ExitTrouble = 2;
+
+// The pipeline is driven with scan already chosen, so no dialog is ever shown;
+// should one be asked for all the same, it is answered with Cancel.
+class NoDialogs : public dw::DialogHost {
+public:
+    bool runListDialog(dw::ListDialogData&) override { return false; }
+};
+
+void writeAll(std::FILE* stream, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+int complain(std::string_view message) {
+    std::string line = "diskwarden-list: ";
+    line += message;
+    line += '\n';
+    writeAll(stderr, line);
+    return ExitTrouble;
+}
+
+// Scans, lists and prints, then ends the process itself (the end says why).
+[[noreturn]] void listDirectory(const dw::CommandLine& command) {
+    dw::ListState state;
+    state.national = dw::readNationalSettings();
+    state.options = command.optionWord();
+    state.ascendingOrder = !command.descending();
+    state.patterns = command.patterns();
+
+    dw::FileServices services;
+    int error = services.changeDirectory(command.directory());
+    if (error == 0) {
+        // changeDirectory only needs the right to enter; a scan also needs to
+        // read, and a directory it cannot read would pass for an empty one.
+        error = services.search(services.currentDirectory(), dw::searchmask::Scan).error();
+    }
+    if (error != 0) {
+        std::_Exit(complain("cannot scan " + dw::CommandLine::quoted(command.directory()) + ": " +
+                            dw::FileServices::errorText(error)));
+    }
+
+    dw::RecordingFeedback feedback;
+    NoDialogs dialogs;
+    dw::ListPipeline pipeline(state, services, feedback, dialogs);
+    pipeline.runList(command.patterns(), command.mode(), true, true);
+
+    const std::string& summary = feedback.pane[dw::OperationFeedback::MessagePane];
+    const bool grouped = dw::mode::isGroupMode(command.mode());
+    const auto options = static_cast<std::uint16_t>(state.options & 0xFFFF);
+
+    dw::ListPrinter printer(stdout);
+    if (command.format() == dw::CommandLine::Format::Json) {
+        dw::ListPrinter::RunInfo info;
+        info.mode = command.modeName();
+        info.directory = state.scanPath;
+        info.patterns = command.patterns();
+        info.summary = summary;
+        printer.printJson(state.list, grouped, info);
+    } else {
+        const dw::LineFormatter formatter(state.national, options);
+        printer.printText(state.list, formatter, command.columnMask(), grouped);
+    }
+    if (!printer.finish()) {
+        std::_Exit(
+            complain("cannot write the list: " + dw::FileServices::errorText(printer.error())));
+    }
+
+    writeAll(stderr, summary + "\n");
+    int status = state.list.empty() ? ExitNothingFound : ExitListed;
+    // A scan cut short by a lack of memory still lists what it found, but its
+    // status text is replaced by the summary; a partial list must not pass
+    // for a whole one.
+    const std::string_view outOfMemory = dw::strings::text(dw::strings::OutOfMemoryNotAllSearched);
+    if (std::find(feedback.statusHistory.begin(), feedback.statusHistory.end(), outOfMemory) !=
+        feedback.statusHistory.end()) {
+        status = complain(outOfMemory);
+    }
+    // Handing a million entries back to the allocator one by one takes a
+    // noticeable share of a large run, and the system takes the whole heap
+    // back at once; everything the user sees has been written by now.
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+
+    dw::CommandLine command;
+    command.parse(argc, argv);
+    switch (command.action()) {
+        case dw::CommandLine::Action::Help:
+            writeAll(stdout, dw::CommandLine::helpText());
+            return std::fflush(stdout) == 0 ? ExitListed : ExitTrouble;
+        case dw::CommandLine::Action::Version:
+            writeAll(stdout, dw::CommandLine::versionText() + "\n");
+            return std::fflush(stdout) == 0 ? ExitListed : ExitTrouble;
+        case dw::CommandLine::Action::Error:
+            return complain(command.error());
+        case dw::CommandLine::Action::List:
+            break;
+    }
+
+    try {
+        listDirectory(command);
+    } catch (const std::bad_alloc&) {
+        // Whatever was written so far stays; the run is not passed off as whole.
+        std::fflush(stdout);
+        return complain("out of memory");
+    }
+}
