@@ -50,7 +50,9 @@ int DirectoryScanner::scanFromCurrentDirectory(std::string_view patternsText) {
     takeClusterSize(directory);
     resetCounters();
     const PatternList patterns(patternsText);
+    uniqueWalk_ = state_.catalogue.empty();
     const int result = scanTree(directory, patterns);
+    uniqueWalk_ = false;
     if (result == OutOfMemory) {
         feedback_.showStatus(strings::text(strings::OutOfMemoryNotAllSearched));
         feedback_.beep(OperationFeedback::Sound::Exclamation);
@@ -76,7 +78,12 @@ int DirectoryScanner::offer(EntryPtr entry) {
     if (!entry) return OutOfMemory;
     const std::uint64_t size = entry->size();
     const std::uint64_t allocated = entry->allocatedSize(state_.catalogue.clusterSize());
-    if (state_.catalogue.add(entry)) {
+    if (uniqueWalk_) {
+        state_.catalogue.addUnique(entry);
+        ++filesAdded_;
+        state_.list.totals().totalBytes += size;
+        state_.list.totals().totalAllocated += allocated;
+    } else if (state_.catalogue.add(entry)) {
         ++filesAdded_;
         state_.list.totals().totalBytes += size;
         state_.list.totals().totalAllocated += allocated;
@@ -100,6 +107,7 @@ int DirectoryScanner::scanDirectory(const std::string& directory, const PatternL
     {
         // A directory that cannot be read is passed over; the scan goes on.
         DirectorySearch search = services_.search(directory, searchmask::Scan);
+        search.skipSelfAndParent();
         SearchRecord record;
         while (search.next(record)) {
             if (!state_.scanRunning) return Cancelled;

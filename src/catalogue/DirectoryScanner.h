@@ -49,6 +49,9 @@ private:
     FileServices& services_;
     OperationFeedback& feedback_;
     StatusTexts texts_;
+    // A walk into an empty catalogue meets every path once, so its entries
+    // need no identity check.
+    bool uniqueWalk_ = false;
     std::uint64_t filesAdded_ = 0;
     std::uint64_t directoriesRead_ = 0;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ancestors_;  // (device, inode)

@@ -10,7 +10,7 @@
 namespace dw {
 
 namespace {
-constexpr std::uint64_t kPending = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint32_t kPending = std::numeric_limits<std::uint32_t>::max();
 // Below this many holes squeezing costs more than stepping over them.
 constexpr std::size_t kMinHolesToCompact = 1024;
 }  // namespace
@@ -27,41 +27,84 @@ FileCatalogue& FileCatalogue::operator=(FileCatalogue&& other) noexcept {
         std::swap(holes_, other.holes_);
         std::swap(count_, other.count_);
         std::swap(identity_, other.identity_);
+        std::swap(identityStale_, other.identityStale_);
         std::swap(listMode_, other.listMode_);
         std::swap(clusterSize_, other.clusterSize_);
     }
     return *this;
 }
 
-std::uint64_t FileCatalogue::keyOf(const FileEntry& entry) {
-    const std::string_view name = entry.name();
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i) {
+FileCatalogue::Slot FileCatalogue::slotOf(FileEntry* entry) {
+    const std::string_view name = entry->name();
+    std::uint64_t keys[2] = {0, 0};
+    for (std::size_t i = 0; i < 16; ++i) {
         const unsigned char c =
             i < name.size() ? asciiLower(static_cast<unsigned char>(name[i])) : 0;
-        key = (key << 8) | c;
+        keys[i / 8] = (keys[i / 8] << 8) | c;
     }
-    return key;
+    return Slot{keys[0], keys[1], entry};
 }
 
 bool FileCatalogue::slotLess(const Slot& a, const Slot& b) {
     if (a.key != b.key) return a.key < b.key;
-    return FileEntry::compare(*a.entry, *b.entry) < 0;
+    if (a.key2 != b.key2) return a.key2 < b.key2;
+    // Equal keys: the first sixteen bytes agree already.
+    return FileEntry::compareFrom(*a.entry, *b.entry, 16) < 0;
 }
 
+void FileCatalogue::ensureIdentity() const {
+    if (!identityStale_) return;
+    identity_.clear();
+    identity_.reserve(count_);
+    for (const Slot& s : sorted_) {
+        if (s.entry != nullptr) identity_.insert(s.entry);
+    }
+    for (const Slot& s : pending_) identity_.insert(s.entry);
+    identityStale_ = false;
+}
+
+void FileCatalogue::reservePending() {
+    if (pending_.size() == pending_.capacity()) {
+        // Grow by a quarter rather than double: a scan of a million entries
+        // should not carry a million empty slots.
+        pending_.reserve(pending_.size() + pending_.size() / 4 + 1024);
+    }
+}
+
+// Every allocation happens before the entry is taken, so running out of
+// memory leaves the catalogue as it was and the entry with the caller.
 bool FileCatalogue::add(EntryPtr& entry) {
     if (!entry) return false;
+    ensureIdentity();
+    reservePending();
     if (identity_.insert(entry.get()) != nullptr) return false;
-    FileEntry* raw = entry.release();
-    raw->slot_ = kPending;
-    pending_.push_back(Slot{keyOf(*raw), raw});
-    ++count_;
+    append(entry.release());
     return true;
 }
 
-FileEntry* FileCatalogue::find(const FileEntry& like) const { return identity_.find(like); }
+void FileCatalogue::addUnique(EntryPtr& entry) {
+    if (!entry) return;
+    reservePending();
+    if (!identityStale_) {
+        identityStale_ = true;
+        identity_.clear();
+    }
+    append(entry.release());
+}
+
+void FileCatalogue::append(FileEntry* raw) {
+    raw->slot_ = kPending;
+    pending_.push_back(slotOf(raw));
+    ++count_;
+}
+
+FileEntry* FileCatalogue::find(const FileEntry& like) const {
+    ensureIdentity();
+    return identity_.find(like);
+}
 
 FileEntry* FileCatalogue::unlink(const FileEntry& like) {
+    ensureIdentity();
     FileEntry* held = identity_.find(like);
     if (held == nullptr) return nullptr;
     if (held->slot_ == kPending) settle();
@@ -92,6 +135,7 @@ void FileCatalogue::clear(bool destroy) {
     std::vector<Slot>().swap(sorted_);
     std::vector<Slot>().swap(pending_);
     identity_.clear();
+    identityStale_ = false;
     holes_ = 0;
     count_ = 0;
 }
@@ -122,7 +166,9 @@ void FileCatalogue::compact() {
 }
 
 void FileCatalogue::renumber(std::size_t from) {
-    for (std::size_t i = from; i < sorted_.size(); ++i) sorted_[i].entry->slot_ = i;
+    for (std::size_t i = from; i < sorted_.size(); ++i) {
+        sorted_[i].entry->slot_ = static_cast<std::uint32_t>(i);
+    }
 }
 
 FileCatalogue::Walk FileCatalogue::walk(bool ascending) {

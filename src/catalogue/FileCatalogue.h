@@ -35,6 +35,10 @@ public:
     // Takes the entry (entry becomes empty) unless an entry of the same file is
     // held already; then returns false and leaves the entry with the caller.
     bool add(EntryPtr& entry);
+    // Takes an entry that the caller knows is not held yet: a walk of a
+    // directory tree into an empty catalogue meets each path once. Skips the
+    // identity check, which is then made up in one pass when first needed.
+    void addUnique(EntryPtr& entry);
     // The held entry of the same file as like, or nullptr.
     FileEntry* find(const FileEntry& like) const;
     // Takes out the held entry of the same file as like and destroys it when
@@ -76,10 +80,16 @@ public:
 
 private:
     struct Slot {
-        std::uint64_t key;  // first eight name bytes, ASCII-lowered, big-endian
-        FileEntry* entry;   // nullptr: a removed entry's hole
+        // The first sixteen name bytes, ASCII-lowered, big-endian: most
+        // comparisons of a sort end here without touching the entries.
+        std::uint64_t key;
+        std::uint64_t key2;
+        FileEntry* entry;  // nullptr: a removed entry's hole
     };
-    static std::uint64_t keyOf(const FileEntry& entry);
+    static Slot slotOf(FileEntry* entry);
+    void ensureIdentity() const;
+    void append(FileEntry* raw);
+    void reservePending();
     static bool slotLess(const Slot& a, const Slot& b);
 
     void settle();
@@ -92,7 +102,8 @@ private:
     std::vector<Slot> pending_;  // added since the last settle, in order of adding
     std::size_t holes_ = 0;
     std::size_t count_ = 0;
-    IdentityTable identity_;
+    mutable IdentityTable identity_;
+    mutable bool identityStale_ = false;  // entries were added without the table
     std::uint16_t listMode_ = DefaultListMode;
     std::uint64_t clusterSize_ = 4096;
 };

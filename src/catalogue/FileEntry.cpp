@@ -1,5 +1,6 @@
 #include "catalogue/FileEntry.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -75,8 +76,13 @@ bool FileEntry::sameFile(const FileEntry& a, const FileEntry& b) {
     return a.name() == b.name() && a.path_ == b.path_;
 }
 
-int FileEntry::compare(const FileEntry& a, const FileEntry& b) {
-    if (int byName = compareIgnoringAsciiCase(a.name(), b.name()); byName != 0) return byName;
+int FileEntry::compareFrom(const FileEntry& a, const FileEntry& b, std::size_t known) {
+    const std::string_view an = a.name();
+    const std::string_view bn = b.name();
+    known = std::min({known, an.size(), bn.size()});
+    if (int byName = compareIgnoringAsciiCase(an.substr(known), bn.substr(known)); byName != 0) {
+        return byName;
+    }
     if (a.date_ != b.date_) return a.date_ < b.date_ ? -1 : 1;
     if (a.time_ != b.time_) return a.time_ < b.time_ ? -1 : 1;
     if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;

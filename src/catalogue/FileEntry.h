@@ -80,7 +80,10 @@ public:
     // differ in case are different files here.
     static bool sameFile(const FileEntry& a, const FileEntry& b);
     // The catalogue order: name ignoring ASCII case, then date, time, size.
-    static int compare(const FileEntry& a, const FileEntry& b);
+    static int compare(const FileEntry& a, const FileEntry& b) { return compareFrom(a, b, 0); }
+    // The same, for entries whose names are known to agree (ignoring case) in
+    // their first `known` bytes.
+    static int compareFrom(const FileEntry& a, const FileEntry& b, std::size_t known);
     static bool catalogueLess(const FileEntry& a, const FileEntry& b) { return compare(a, b) < 0; }
 
     static FileKind kindOf(std::string_view extension, std::uint8_t attributes);
@@ -100,7 +103,7 @@ private:
     SharedPath path_;
     std::unique_ptr<std::string> version_;
     std::uint64_t size_;
-    std::uint64_t slot_ = 0;  // where the catalogue keeps it
+    std::uint32_t slot_ = 0;  // where the catalogue keeps it
     std::uint16_t nameLength_;
     std::uint16_t extensionOffset_ = 0;
     std::uint16_t date_;

@@ -26,7 +26,8 @@ FileEntry* IdentityTable::find(const FileEntry& like) const {
 }
 
 FileEntry* IdentityTable::insert(FileEntry* entry) {
-    if ((size_ + 1) * 2 > slots_.size()) grow();
+    // Linear probing stays short up to four fifths full.
+    if ((size_ + 1) * 5 > slots_.size() * 4) grow();
     const std::size_t i = slotOf(*entry);
     if (slots_[i] != nullptr) return slots_[i];
     slots_[i] = entry;
@@ -62,10 +63,18 @@ void IdentityTable::clear() {
     size_ = 0;
 }
 
-void IdentityTable::grow() {
-    std::vector<FileEntry*> old;
+void IdentityTable::reserve(std::size_t entries) {
+    std::size_t wanted = 64;
+    while (wanted * 4 < entries * 5 + 5) wanted *= 2;
+    if (wanted > slots_.size()) rehash(wanted);
+}
+
+void IdentityTable::grow() { rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+
+void IdentityTable::rehash(std::size_t size) {
+    // The new table is made first: if that fails the old one is still whole.
+    std::vector<FileEntry*> old(size, nullptr);
     old.swap(slots_);
-    slots_.assign(old.empty() ? 64 : old.size() * 2, nullptr);
     const std::size_t mask = slots_.size() - 1;
     for (FileEntry* e : old) {
         if (e == nullptr) continue;

@@ -19,12 +19,15 @@ public:
     // Removes the entry of the same file; returns it, or nullptr.
     FileEntry* erase(const FileEntry& like);
     void clear();
+    // Room for this many entries without growing.
+    void reserve(std::size_t entries);
     std::size_t size() const { return size_; }
 
 private:
     static std::size_t hashOf(const FileEntry& entry);
     std::size_t slotOf(const FileEntry& like) const;  // its slot, or the empty slot it would take
     void grow();
+    void rehash(std::size_t size);
 
     std::vector<FileEntry*> slots_;
     std::size_t size_ = 0;

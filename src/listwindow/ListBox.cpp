@@ -1,5 +1,7 @@
 #include "listwindow/ListBox.h"
 
+#include <new>
+
 #include <cstring>
 #include <utility>
 
@@ -7,6 +9,14 @@ namespace dw {
 
 std::optional<std::size_t> ListBox::appendToList(FileEntry& entry) {
     if (lines_.size() >= capacity_) return std::nullopt;
+    // Out of memory is one more way for the list to refuse a line: the builders
+    // stop there and the catalogue keeps every entry.
+    try {
+        if (lines_.size() == lines_.capacity()) lines_.reserve(lines_.size() * 2 + 256);
+        if (selected_.size() == selected_.capacity()) selected_.reserve(lines_.capacity());
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
     lines_.push_back(&entry);
     selected_.push_back(0);
     totals_.listedBytes += entry.size();

@@ -43,6 +43,7 @@ DirectorySearch::DirectorySearch(DirectorySearch&& other) noexcept
       directory_(std::move(other.directory_)),
       prefixLength_(other.prefixLength_),
       mask_(other.mask_),
+      skipSpecial_(other.skipSpecial_),
       error_(other.error_),
       noXattrDevice_(other.noXattrDevice_),
       noXattrKnown_(other.noXattrKnown_) {}
@@ -54,6 +55,7 @@ DirectorySearch& DirectorySearch::operator=(DirectorySearch&& other) noexcept {
         directory_ = std::move(other.directory_);
         prefixLength_ = other.prefixLength_;
         mask_ = other.mask_;
+        skipSpecial_ = other.skipSpecial_;
         error_ = other.error_;
         noXattrDevice_ = other.noXattrDevice_;
         noXattrKnown_ = other.noXattrKnown_;
@@ -70,10 +72,14 @@ void DirectorySearch::close() {
 
 std::uint32_t DirectorySearch::storedBits(int directoryFd, const char* name, std::uint64_t device) {
     if (noXattrKnown_ && device == noXattrDevice_) return 0;
-    directory_.resize(prefixLength_);
-    directory_ += name;
     std::uint32_t value = 0;
-    int result = storedattr::read(directory_.c_str(), value);
+    // Relative to the open directory first: no walk of the whole path again.
+    int result = storedattr::readRelative(directoryFd, name, value);
+    if (result == ENOSYS) {
+        directory_.resize(prefixLength_);
+        directory_ += name;
+        result = storedattr::read(directory_.c_str(), value);
+    }
     if (result == ENAMETOOLONG) {
         // The directory itself could be opened, so the name can still be reached
         // from its descriptor.
@@ -109,7 +115,7 @@ bool DirectorySearch::next(SearchRecord& out) {
 
         // What the directory already tells settles most refusals without a
         // system call; only what the stored bits could add needs a look.
-        if (special && !wantDirectories) continue;
+        if (special && (!wantDirectories || skipSpecial_)) continue;
         if (!wantHidden && storedattr::dotName(name)) continue;
         switch (entry->d_type) {
             case DT_DIR:

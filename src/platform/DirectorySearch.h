@@ -26,6 +26,10 @@ public:
     // 0 when the directory could be opened, otherwise the errno of the failure.
     int error() const { return error_; }
 
+    // "." and ".." are not yielded even when the mask asks for directories: a
+    // walk that only skips them saves two look-ups per directory.
+    void skipSelfAndParent() { skipSpecial_ = true; }
+
     // Fills out with the next entry; false at the end, or on a read error (then
     // error() tells which).
     bool next(SearchRecord& out);
@@ -40,6 +44,7 @@ private:
     std::string directory_;
     std::size_t prefixLength_ = 0;
     std::uint8_t mask_ = 0;
+    bool skipSpecial_ = false;
     int error_ = 0;
     // The last device that answered that it keeps no user attributes: its other
     // entries are not asked again.

@@ -1,5 +1,11 @@
 #include "platform/StoredAttributes.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdint>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/xattr.h>
@@ -66,6 +72,41 @@ int read(const char* path, std::uint32_t& value) {
     return readWith([path](char* buffer,
                            std::size_t size) { return ::lgetxattr(path, XattrName, buffer, size); },
                     value);
+}
+
+int readRelative(int directoryFd, const char* name, std::uint32_t& value) {
+#ifdef __linux__
+    // Linux 6.13 and later; the number is the same on every architecture.
+    constexpr long kGetxattrat = 464;
+    static bool unsupported = false;
+    if (unsupported) return ENOSYS;
+    struct Args {
+        std::uint64_t value;
+        std::uint32_t size;
+        std::uint32_t flags;
+    };
+    const int result = readWith(
+        [directoryFd, name](char* buffer, std::size_t size) {
+            Args args{reinterpret_cast<std::uintptr_t>(buffer), static_cast<std::uint32_t>(size), 0};
+            return static_cast<ssize_t>(::syscall(kGetxattrat, directoryFd, name,
+                                                  AT_SYMLINK_NOFOLLOW, XattrName, &args,
+                                                  sizeof args));
+        },
+        value);
+    if (result == ENOSYS) {
+        // No such call in this kernel: use the path from now on.
+        unsupported = true;
+        return ENOSYS;
+    }
+    // A sandbox may forbid the call: this one goes by the path.
+    if (result == EPERM) return ENOSYS;
+    return result;
+#else
+    (void)directoryFd;
+    (void)name;
+    (void)value;
+    return ENOSYS;
+#endif
 }
 
 int readAt(int directoryFd, const char* name, std::uint32_t& value) {

@@ -29,6 +29,10 @@ bool parse(const char* data, std::size_t length, std::uint32_t& value);
 int read(const char* path, std::uint32_t& value);
 // The same for a name inside an open directory, for paths too long to pass whole.
 int readAt(int directoryFd, const char* name, std::uint32_t& value);
+// The same for a name inside an open directory without opening the entry or
+// walking its path (getxattrat); ENOSYS where the kernel does not have that
+// call, and then the caller falls back on read.
+int readRelative(int directoryFd, const char* name, std::uint32_t& value);
 // Stores value as "0x" and lower-case hex digits; a value of 0 removes the
 // attribute, since no stored bits and no attribute mean the same.
 int write(const char* path, std::uint32_t value);

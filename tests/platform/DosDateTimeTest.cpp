@@ -128,3 +128,42 @@ TEST(DosDateTime, FieldPackersKeepTheirBitsApart) {
 
 }  // namespace
 }  // namespace dw
+
+namespace dw {
+namespace {
+
+// Packing goes through a per-quarter-hour cache of the zone's offset: every
+// second around a change to and from summer time must still come out as the
+// C library's own local time says.
+TEST(DosDateTimeCacheTest, AgreesWithLocaltimeAcrossSummerTimeChanges) {
+    const char* zones[] = {"Europe/Berlin", "America/St_Johns", "Australia/Lord_Howe", "UTC"};
+    const char* old = std::getenv("TZ");
+    const std::string saved = old != nullptr ? old : "";
+    for (const char* zone : zones) {
+        SCOPED_TRACE(zone);
+        setenv("TZ", zone, 1);
+        tzset();
+        // Around the March and October/November changes of 2021, both hemispheres.
+        for (std::time_t start : {std::time_t{1616893200} - 7200, std::time_t{1635643800} - 7200,
+                                  std::time_t{1636263000} - 7200, std::time_t{1617465600} - 7200,
+                                  std::time_t{1633190400} - 7200}) {
+            for (std::time_t t = start; t < start + 4 * 3600; t += 7) {
+                struct tm local;
+                ASSERT_NE(localtime_r(&t, &local), nullptr);
+                const DosStamp stamp = packDosStamp(t);
+                ASSERT_EQ(stamp.date, packDosDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday))
+                    << t;
+                ASSERT_EQ(stamp.time, packDosTime(local.tm_hour, local.tm_min, local.tm_sec)) << t;
+            }
+        }
+    }
+    if (old != nullptr) {
+        setenv("TZ", saved.c_str(), 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+}
+
+}  // namespace
+}  // namespace dw

@@ -1,0 +1,261 @@
+#include "qt/MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "listwindow/CommandIds.h"
+#include "qt/ColumnHeader.h"
+#include "qt/FileListView.h"
+#include "qt/ToolBarIcons.h"
+#include "shell/MenuTable.h"
+
+namespace dw {
+
+namespace {
+QString qs(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool isToggle(std::uint16_t id) {
+    switch (id) {
+        case cmd::Lowercase:
+        case cmd::UseColours:
+        case cmd::Hour24:
+        case cmd::ShowIcons:
+        case cmd::GridLines:
+        case cmd::ShowVersion:
+        case cmd::ShowSize:
+        case cmd::ShowDate:
+        case cmd::ShowTime:
+        case cmd::ShowAttributes:
+        case cmd::ShowPath:
+        case cmd::CompareSize:
+        case cmd::CompareDate:
+        case cmd::CompareTime: return true;
+        default: return false;
+    }
+}
+}  // namespace
+
+MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), dialogs_(this) {
+    setWindowTitle("Diskwarden");
+    setWindowIcon(QIcon(QPixmap::fromImage(ToolBarIcons::appImage(64))));
+    setAcceptDrops(true);
+    setObjectName("MainFrame");
+
+    window_ = std::make_unique<FileListWindow>(services_, feedback_, dialogs_);
+    feedback_.setParentWidget(this);
+
+    buildStatusBar();
+    buildMenus();
+    buildToolBar();
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    header_ = new ColumnHeader(*window_, client);
+    view_ = new FileListView(*window_, header_, client);
+    layout->addWidget(header_);
+    layout->addWidget(view_, 1);
+    setCentralWidget(client);
+    feedback_.onResumeRedraw = [this] { view_->viewport()->update(); };
+    window_->pipeline().hooks().showDirectory = [this](const std::string& dir) {
+        shownDirectory_ = dir;
+        directoryField_->setText(QString::fromUtf8(dir.c_str()));
+    };
+
+    window_->setupWindow(QFontMetrics(header_->font()).averageCharWidth());
+    view_->setFocus();
+
+    connect(&idleTimer_, &QTimer::timeout, this, &MainFrame::idle);
+    idleTimer_.start(100);
+    updateActions();
+    resize(980, 600);
+}
+
+MainFrame::~MainFrame() = default;
+
+QAction* MainFrame::action(std::uint16_t id) const {
+    const auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+QAction* MainFrame::makeAction(std::uint16_t id, const QString& text) {
+    if (QAction* existing = action(id)) return existing;
+    auto* a = new QAction(text, this);
+    a->setStatusTip(qs(MenuTable::hint(id)));
+    a->setToolTip(qs(MenuTable::hint(id)));
+    a->setCheckable(isToggle(id));
+    a->setData(static_cast<int>(id));
+    connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+    actions_[id] = a;
+    addAction(a);  // shortcuts work wherever the focus is in the window
+    return a;
+}
+
+void MainFrame::buildMenus() {
+    for (const TopMenu& top : MenuTable::mainMenu()) {
+        QMenu* menu = menuBar()->addMenu(qs(top.title));
+        QMenu* current = menu;
+        for (const MenuEntry& e : top.entries) {
+            switch (e.kind) {
+                case MenuEntry::Kind::Separator: current->addSeparator(); break;
+                case MenuEntry::Kind::Submenu: current = menu->addMenu(qs(e.text)); break;
+                case MenuEntry::Kind::End: current = menu; break;
+                case MenuEntry::Kind::Command: {
+                    QAction* a = makeAction(e.command, qs(e.text));
+                    if (e.initiallyGrey) a->setEnabled(false);
+                    current->addAction(a);
+                    break;
+                }
+            }
+            if (current != menu) {
+                connect(current, &QMenu::aboutToShow, this, &MainFrame::updateActions,
+                        Qt::UniqueConnection);
+            }
+        }
+        connect(menu, &QMenu::aboutToShow, this, &MainFrame::updateActions);
+    }
+    for (const Accelerator& acc : MenuTable::accelerators()) {
+        QAction* a = makeAction(acc.command, QString());
+        a->setShortcut(QKeySequence(qs(acc.key)));
+        a->setShortcutContext(Qt::WindowShortcut);
+    }
+    // Accelerators whose command has no menu item (Enter) still need an action.
+}
+
+void MainFrame::buildToolBar() {
+    toolBar_ = addToolBar("Tools");
+    toolBar_->setObjectName("ToolBar");
+    toolBar_->setMovable(false);
+    toolBar_->setIconSize(QSize(ToolBarIcons::Size, ToolBarIcons::Size));
+    for (const ToolBarSlot& slot : MenuTable::toolBar()) {
+        if (slot.command == 0) {
+            auto* gap = new QWidget(toolBar_);
+            gap->setFixedWidth(slot.gap);
+            toolBar_->addWidget(gap);
+            continue;
+        }
+        QAction* a = makeAction(slot.command, qs(MenuTable::hint(slot.command)));
+        a->setIcon(ToolBarIcons::icon(slot.command));
+        toolBar_->addAction(a);
+    }
+    directoryField_ = new QLabel(toolBar_);
+    directoryField_->setObjectName("DirectoryField");
+    directoryField_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    directoryField_->setAlignment(Qt::AlignCenter);
+    directoryField_->setMinimumWidth(QFontMetrics(directoryField_->font()).averageCharWidth() * 10);
+    directoryField_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    directoryField_->setAccessibleName("Directory");
+    toolBar_->addWidget(directoryField_);
+}
+
+void MainFrame::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    const QFontMetrics fm(bar->font());
+    const char* names[4] = {"Message", "Log", "Position", "Mode"};
+    const int widths[4] = {0, fm.horizontalAdvance("Log") + 12, fm.averageCharWidth() * 8 + 12,
+                           fm.horizontalAdvance("Identical Files") + 12};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QString("StatusPane%1").arg(i));
+        label->setAccessibleName(names[i]);
+        if (i == 0) {
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            bar->addWidget(label, 1);
+        } else {
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setAlignment(Qt::AlignCenter);
+            label->setMinimumWidth(widths[i]);
+            bar->addPermanentWidget(label);
+        }
+        panes_[static_cast<std::size_t>(i)] = label;
+    }
+    feedback_.setStatusLabels({panes_[0], panes_[1], panes_[2], panes_[3]});
+}
+
+void MainFrame::runCommand(std::uint16_t id) {
+    if (id == cmd::Exit) {
+        close();
+        return;
+    }
+    window_->command(id);
+    updateActions();
+}
+
+void MainFrame::applyEnabler(std::uint16_t id, QAction* a) {
+    if (id == cmd::Exit) {
+        a->setEnabled(true);
+        return;
+    }
+    const CommandState state = window_->enabler(id);
+    a->setEnabled(state.enabled);
+    if (a->isCheckable()) a->setChecked(state.checked);
+    if (!state.text.empty()) a->setText(QString::fromUtf8(state.text.c_str()));
+}
+
+void MainFrame::updateActions() {
+    for (const auto& [id, a] : actions_) applyEnabler(id, a);
+}
+
+void MainFrame::idle() {
+    // The selection total is recounted in small steps while nothing else runs.
+    if (!feedback_.isBusy() && window_->selection().recountState() != 0) {
+        QElapsedTimer spent;
+        spent.start();
+        while (window_->selection().idleAction() && spent.elapsed() < 15) {
+        }
+    }
+    const std::string& scanned = window_->state().scanPath;
+    if (scanned != shownDirectory_ && !scanned.empty()) {
+        shownDirectory_ = scanned;
+        directoryField_->setText(QString::fromUtf8(scanned.c_str()));
+    }
+    updateActions();
+}
+
+void MainFrame::closeEvent(QCloseEvent* event) {
+    if (!window_->canClose()) {
+        event->ignore();
+        return;
+    }
+    idleTimer_.stop();
+    event->accept();
+}
+
+void MainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainFrame::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    }
+    if (paths.empty()) return;
+    event->acceptProposedAction();
+    window_->pipeline().addDroppedItems(paths);
+    updateActions();
+}
+
+void MainFrame::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) window_->nationalSettingsChanged();
+    QMainWindow::changeEvent(event);
+}
+
+}  // namespace dw

@@ -1,0 +1,25 @@
+#include "qt/QtDialogHost.h"
+
+#include "listwindow/CommandIds.h"
+#include "qt/FindSelectDialog.h"
+#include "qt/ListDialog.h"
+
+namespace dw {
+
+bool QtDialogHost::runListDialog(ListDialogData& data) {
+    ListDialog dialog(data, parent_.data());
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.writeBack(data);
+    return true;
+}
+
+bool QtDialogHost::runFindSelectDialog(FindSelectData& data) {
+    std::function<void()> help;
+    if (showHelp) help = [this] { showHelp(cmd::FindAndSelect); };
+    FindSelectDialog dialog(data, parent_.data(), help);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.writeBack(data);
+    return true;
+}
+
+}  // namespace dw

@@ -1,0 +1,32 @@
+#pragma once
+#include <QPointer>
+
+#include <cstdint>
+#include <functional>
+
+#include "listwindow/DialogHost.h"
+
+class QWidget;
+
+namespace dw {
+
+// The modal dialogs of the list window's commands, shown over the window.
+class QtDialogHost : public DialogHost {
+public:
+    explicit QtDialogHost(QWidget* parent = nullptr) : parent_(parent) {}
+
+    void setParentWidget(QWidget* parent) { parent_ = parent; }
+    QWidget* parentWidget() const { return parent_.data(); }
+
+    bool runListDialog(ListDialogData& data) override;
+    bool runFindSelectDialog(FindSelectData& data) override;
+
+    // Opens the help topic of a command; the dialogs' Help buttons stay
+    // disabled while it is empty.
+    std::function<void(std::uint16_t commandId)> showHelp;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace dw

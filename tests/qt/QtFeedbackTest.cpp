@@ -1,0 +1,324 @@
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "qt/QtFeedback.h"
+
+namespace dw {
+namespace {
+
+using Answer = OperationFeedback::Answer;
+using Buttons = OperationFeedback::Buttons;
+using Icon = OperationFeedback::Icon;
+using Cursor = OperationFeedback::Cursor;
+
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// Acts once on the first modal window of type W that is shown while the
+// watcher lives. A modal window of another type that stays up for seconds is
+// closed, so that a test that went wrong fails instead of hanging.
+template <class W>
+class ModalWatcher {
+public:
+    explicit ModalWatcher(std::function<void(W*)> act) : act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
+        timer_.start(5);
+    }
+    ModalWatcher(const ModalWatcher&) = delete;
+    ModalWatcher& operator=(const ModalWatcher&) = delete;
+
+    int seen = 0;
+
+private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* window = qobject_cast<W*>(modal); window != nullptr && seen == 0) {
+            ++seen;
+            act_(window);
+        } else if (modal != nullptr && ++strangerTicks_ > 500) {
+            strangerTicks_ = 0;
+            modal->close();
+        }
+    }
+
+    QTimer timer_;
+    std::function<void(W*)> act_;
+    int strangerTicks_ = 0;
+};
+
+void pressKey(QWidget* widget, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+// Leaves no override cursor behind, whatever a failed test did.
+void clearOverrides() {
+    while (QGuiApplication::overrideCursor() != nullptr) QGuiApplication::restoreOverrideCursor();
+}
+
+TEST(QtFeedback, PaneTextsLandInTheirLabels) {
+    QLabel message, log, position, mode;
+    QtFeedback feedback;
+    feedback.setStatusLabels({&message, &log, &position, &mode});
+    feedback.showStatus("3 file(s) listed  (1,024 bytes),  0 selected  (0 allocated)");
+    feedback.showPane(OperationFeedback::LogPane, "Log");
+    feedback.showPane(OperationFeedback::PositionPane, "1:3");
+    feedback.showPane(OperationFeedback::ModePane, "Duplicate Files");
+    EXPECT_EQ(message.text(), "3 file(s) listed  (1,024 bytes),  0 selected  (0 allocated)");
+    EXPECT_EQ(log.text(), "Log");
+    EXPECT_EQ(position.text(), "1:3");
+    EXPECT_EQ(mode.text(), "Duplicate Files");
+
+    // Names are bytes: UTF-8 is decoded, anything else shows as a replacement.
+    feedback.showStatus("Running /home/jürgen/\xff.txt");
+    EXPECT_EQ(message.text(), QString::fromUtf8("Running /home/jürgen/\xEF\xBF\xBD.txt"));
+    feedback.showPane(OperationFeedback::PositionPane, "");
+    EXPECT_EQ(position.text(), "");
+}
+
+TEST(QtFeedback, MissingOrDestroyedLabelsDropTheirTexts) {
+    QtFeedback feedback;
+    feedback.showStatus("before the status bar exists");
+
+    auto* message = new QLabel;
+    QLabel mode;
+    feedback.setStatusLabels({message, nullptr, nullptr, &mode});
+    feedback.showPane(OperationFeedback::LogPane, "Log");
+    delete message;
+    feedback.showStatus("after the label went");
+    feedback.showPane(OperationFeedback::ModePane, "Sorted by Name");
+    EXPECT_EQ(mode.text(), "Sorted by Name");
+}
+
+TEST(QtFeedback, MessagePaneRepaintsAtOnce) {
+    QLabel message, other;
+    message.resize(400, 20);
+    other.resize(100, 20);
+    message.show();
+    other.show();
+    QApplication::processEvents();
+    QtFeedback feedback;
+    feedback.setStatusLabels({&message, nullptr, nullptr, &other});
+    PaintCounter messagePaints(&message);
+    feedback.showStatus("Directories read: 12,  files found: 340");
+    // Painted without a turn of the event loop.
+    EXPECT_GE(messagePaints.paints, 1);
+}
+
+TEST(QtFeedback, PumpRunsQueuedEventsAndRespectsTheInterval) {
+    QtFeedback feedback;
+    std::uint64_t now = 10'000;
+    feedback.setClock([&] { return now; });
+
+    int ran = 0;
+    QTimer::singleShot(0, [&] { ++ran; });
+    now += 1;
+    EXPECT_TRUE(feedback.pumpMessages(0));
+    EXPECT_EQ(ran, 1);
+
+    QTimer::singleShot(0, [&] { ++ran; });
+    now += 300;
+    EXPECT_FALSE(feedback.pumpMessages(300)) << "300 ms is not more than 300 ms";
+    EXPECT_EQ(ran, 1);
+    now += 1;
+    EXPECT_TRUE(feedback.pumpMessages(300));
+    EXPECT_EQ(ran, 2);
+
+    // A posted event of our own is delivered as well.
+    struct Receiver : QObject {
+        int custom = 0;
+        bool event(QEvent* e) override {
+            if (e->type() == QEvent::User) {
+                ++custom;
+                return true;
+            }
+            return QObject::event(e);
+        }
+    } receiver;
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    now += 1;
+    EXPECT_TRUE(feedback.pumpMessages(0));
+    EXPECT_EQ(receiver.custom, 1);
+}
+
+TEST(QtFeedback, WaitCursorIsOneOverrideKeptBalanced) {
+    clearOverrides();
+    {
+        QtFeedback feedback;
+        feedback.setCursor(Cursor::Arrow);  // nothing to restore
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+        feedback.setCursor(Cursor::Wait);
+        feedback.setCursor(Cursor::Wait);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        feedback.setCursor(Cursor::Arrow);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "two waits need only one arrow";
+
+        // Someone else's override is not ours to take away.
+        QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+        feedback.setCursor(Cursor::Arrow);
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+        QGuiApplication::restoreOverrideCursor();
+
+        // An operation that ends without its arrow leaves nothing behind.
+        feedback.setCursor(Cursor::Wait);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    clearOverrides();
+}
+
+TEST(QtFeedback, MouseMoveDuringAnOperationDoesNotStackCursors) {
+    clearOverrides();
+    QtFeedback feedback;
+    std::uint64_t now = 0;
+    feedback.setClock([&] { return now += 1000; });
+    feedback.setCursor(Cursor::Wait);
+    for (int i = 0; i < 3; ++i) {
+        feedback.noteMouseMoved();
+        feedback.pumpMessages(300);
+    }
+    feedback.setCursor(Cursor::Arrow);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    clearOverrides();
+}
+
+TEST(QtFeedback, QuestionBoxShowsCaptionTextIconAndAnswersByButton) {
+    struct Case {
+        Icon icon;
+        Buttons buttons;
+        // How the user leaves the box: a button to click, or Esc when none.
+        QMessageBox::StandardButton click;
+        QMessageBox::Icon shownIcon;
+        Answer answer;
+    };
+    const Case cases[] = {
+        {Icon::Question, Buttons::YesNo, QMessageBox::NoButton, QMessageBox::Question, Answer::No},
+        {Icon::Question, Buttons::YesNo, QMessageBox::Yes, QMessageBox::Question, Answer::Yes},
+        {Icon::Question, Buttons::YesNoCancel, QMessageBox::NoButton, QMessageBox::Question,
+         Answer::Cancel},
+        {Icon::Question, Buttons::YesNoCancel, QMessageBox::No, QMessageBox::Question, Answer::No},
+        {Icon::Exclamation, Buttons::OkCancel, QMessageBox::NoButton, QMessageBox::Warning,
+         Answer::Cancel},
+        {Icon::Exclamation, Buttons::OkCancel, QMessageBox::Ok, QMessageBox::Warning, Answer::Ok},
+        {Icon::Stop, Buttons::Ok, QMessageBox::NoButton, QMessageBox::Critical, Answer::Ok},
+        {Icon::Information, Buttons::Ok, QMessageBox::Ok, QMessageBox::Information, Answer::Ok},
+        {Icon::None, Buttons::Ok, QMessageBox::Ok, QMessageBox::NoIcon, Answer::Ok},
+    };
+    QtFeedback feedback;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(&c - cases));
+        QString caption, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons offered;
+        ModalWatcher<QMessageBox> watch([&](QMessageBox* box) {
+            caption = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            offered = box->standardButtons();
+            if (c.click == QMessageBox::NoButton) {
+                pressKey(box, Qt::Key_Escape);
+            } else {
+                box->button(c.click)->click();
+            }
+        });
+        const Answer answer =
+            feedback.ask("Some files are not listed. Include them in sort result, too?",
+                         "Diskwarden", c.icon, c.buttons);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(caption, "Diskwarden");
+        EXPECT_EQ(text, "Some files are not listed. Include them in sort result, too?");
+        EXPECT_EQ(icon, c.shownIcon);
+        const QMessageBox::StandardButtons expected =
+            c.buttons == Buttons::Ok         ? QMessageBox::StandardButtons(QMessageBox::Ok)
+            : c.buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
+            : c.buttons == Buttons::YesNo
+                ? QMessageBox::Yes | QMessageBox::No
+                : QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        EXPECT_EQ(offered, expected);
+    }
+}
+
+TEST(QtFeedback, QuestionShowsTheArrowAndTheWaitCursorComesBack) {
+    clearOverrides();
+    QtFeedback feedback;
+    feedback.setCursor(Cursor::Wait);
+    Qt::CursorShape during = Qt::BlankCursor;
+    int overridesDuring = 0;
+    ModalWatcher<QMessageBox> watch([&](QMessageBox* box) {
+        if (const QCursor* cursor = QGuiApplication::overrideCursor()) during = cursor->shape();
+        // Count the stack by popping it and putting it back.
+        while (QGuiApplication::overrideCursor() != nullptr) {
+            ++overridesDuring;
+            QGuiApplication::restoreOverrideCursor();
+        }
+        for (int i = 0; i < overridesDuring; ++i)
+            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+        box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(feedback.ask("Stop current operation?", "Diskwarden", Icon::Question, Buttons::YesNo),
+              Answer::Yes);
+    EXPECT_EQ(during, Qt::ArrowCursor);
+    EXPECT_EQ(overridesDuring, 1);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    feedback.setCursor(Cursor::Arrow);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    clearOverrides();
+}
+
+TEST(QtFeedback, ConfirmStopGoesThroughTheQuestionAndResumesRedraw) {
+    QtFeedback feedback;
+    std::vector<std::string> asked;
+    Answer next = Answer::No;
+    feedback.questionOverride = [&](std::string_view text, std::string_view, Icon, Buttons) {
+        asked.emplace_back(text);
+        return next;
+    };
+    int resumed = 0;
+    feedback.onResumeRedraw = [&] { ++resumed; };
+
+    EXPECT_FALSE(feedback.confirmStop()) << "no stop was asked for";
+    EXPECT_TRUE(asked.empty());
+
+    feedback.setStopRequested(true);
+    EXPECT_FALSE(feedback.confirmStop());
+    EXPECT_FALSE(feedback.stopRequested());
+    EXPECT_EQ(resumed, 0);
+
+    feedback.setStopRequested(true);
+    next = Answer::Yes;
+    EXPECT_TRUE(feedback.confirmStop());
+    EXPECT_TRUE(feedback.stopRequested());
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"Stop current operation?", "Stop current operation?"}));
+}
+
+}  // namespace
+}  // namespace dw
