@@ -6,11 +6,8 @@ cd "$(dirname "$0")/.."
 ./scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 if [ ! -x build/diskwarden ]; then
-  echo "Built the core library${DW_CLI:+ and diskwarden-list}; the desktop program is not part of this build yet."
-  if [ -x build/diskwarden-list ]; then
-    echo "Try the command-line lister: build/diskwarden-list --help"
-  fi
-  exit 0
+  echo "The desktop program was not built (Qt 6 missing?); the command-line lister is build/diskwarden-list."
+  exit 1
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

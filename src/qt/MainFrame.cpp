@@ -160,7 +160,7 @@ void MainFrame::buildToolBar() {
     directoryField_->setAlignment(Qt::AlignCenter);
     directoryField_->setMinimumWidth(QFontMetrics(directoryField_->font()).averageCharWidth() * 10);
     directoryField_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    directoryField_->setAccessibleName("Directory");
+    directoryField_->setAccessibleDescription("Directory");
     toolBar_->addWidget(directoryField_);
 }
 
@@ -174,7 +174,7 @@ void MainFrame::buildStatusBar() {
     for (int i = 0; i < 4; ++i) {
         auto* label = new QLabel(bar);
         label->setObjectName(QString("StatusPane%1").arg(i));
-        label->setAccessibleName(names[i]);
+        label->setAccessibleDescription(names[i]);
         if (i == 0) {
             label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
             bar->addWidget(label, 1);

@@ -64,12 +64,16 @@ def role_named(role, name):
 
 
 def click(node):
+    """Performs the node's first action without waiting for its result: an
+    action that opens a modal dialog answers only when the dialog closes."""
     action = node.queryAction()
-    for i in range(action.nActions):
-        if action.getName(i) in ("click", "press", "activate", "Press", "SetFocus") or i == 0:
-            action.doAction(i)
-            return
-    raise AssertionError("no action on " + node.name)
+    if action.nActions < 1:
+        raise AssertionError("no action on " + node.name)
+    try:
+        action.doAction(0)
+    except Exception as error:  # the reply timed out while a dialog runs its own loop
+        if "reply" not in str(error):
+            raise
 
 
 def main():
