@@ -46,7 +46,8 @@ struct OffsetCache {
 OffsetCache cache;
 
 DosStamp packFromLocalSeconds(long long local) {
-    const long long days = (local >= 0 ? local : local - 86399) / 86400;
+    long long days = local / 86400;
+    if (local % 86400 < 0) --days;
     const long long secondOfDay = local - days * 86400;
     long long year = 0;
     int month = 1;
@@ -62,7 +63,8 @@ DosStamp packFromLocalSeconds(long long local) {
 
 DosStamp packDosStamp(std::time_t when) {
     const long long seconds = static_cast<long long>(when);
-    const long long hour = (seconds >= 0 ? seconds : seconds - 899) / 900;
+    long long hour = seconds / 900;
+    if (seconds % 900 < 0) --hour;  // floor, without overflowing at the ends of time_t
     if (cache.valid && cache.hour == hour && cache.names[0] == tzname[0] &&
         cache.names[1] == tzname[1] && cache.zone == timezone) {
         return packFromLocalSeconds(static_cast<long long>(when) + cache.offset);
