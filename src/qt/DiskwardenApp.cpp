@@ -1,0 +1,37 @@
+#include "qt/DiskwardenApp.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "listwindow/StringTable.h"
+#include "qt/MainFrame.h"
+
+namespace dw {
+
+DiskwardenApp::DiskwardenApp() = default;
+
+DiskwardenApp::~DiskwardenApp() = default;
+
+bool DiskwardenApp::checkSingleInstance() {
+    if (instance_.acquire()) return true;
+    // The running copy is left alone; this one says so and ends.
+    QApplication::beep();
+    const std::string_view text = strings::text(strings::AlreadyActive);
+    QMessageBox box(QMessageBox::Critical, "Diskwarden",
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                    QMessageBox::Ok);
+    box.setObjectName("AlreadyActive");
+    box.exec();
+    return false;
+}
+
+int DiskwardenApp::run() {
+    if (!checkSingleInstance()) return 0;
+    frame_ = std::make_unique<MainFrame>();
+    frame_->show();
+    const int result = QApplication::exec();
+    frame_.reset();
+    return result;
+}
+
+}  // namespace dw
