@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,19 @@ struct FindSelectData {
     bool clearExisting = false;               // in: offered (and enabled) when true
 };
 
+// The Logging dialog: the log's name in, the name typed and the overwrite
+// choice out. The two functions let the dialog ask about a typed name while it
+// is open; an empty text stands for the log's own name.
+struct LoggingDialogData {
+    std::string name;        // in: the log's name; out (Start): the field's text
+    bool overwrite = false;  // out: Overwrite Log File was ticked
+    // Whether the log file that a typed name stands for exists: View... is
+    // offered only then.
+    std::function<bool(const std::string& typedName)> logExists;
+    // View...: shows that log file; the dialog stays open.
+    std::function<void(const std::string& typedName)> viewLog;
+};
+
 // The modal dialogs that commands run. Each call passes the dialog's data in
 // and gets the user's answer back; the desktop program shows real dialogs,
 // tests answer with fakes.
@@ -33,6 +47,8 @@ public:
     virtual bool runListDialog(ListDialogData& data) = 0;
     // Find and Select; true on OK. A host without it answers Cancel.
     virtual bool runFindSelectDialog(FindSelectData& /*data*/) { return false; }
+    // Logging; true when the user pressed Start. A host without it answers Cancel.
+    virtual bool runLoggingDialog(LoggingDialogData& /*data*/) { return false; }
 };
 
 }  // namespace dw

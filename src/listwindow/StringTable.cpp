@@ -34,6 +34,22 @@ std::string_view text(Id id) {
         case ModeSortedByName: return "Sorted by Name";
         case LinePosition: return "%s:%s";
         case LogIndicator: return "Log";
+        case LoggingTitle: return "Logging";
+        case LoggingName: return "&Log Name:";
+        case LoggingOverwrite: return "&Overwrite Log File";
+        case LoggingStart: return "&Start";
+        case LoggingCancel: return "&Cancel";
+        case LoggingView: return "&View...";
+        case StopLogItem: return "Stop Lo&g\tCtrl+L";
+        case StartLogItem: return "Start/View Lo&g...\tCtrl+L";
+        case CannotOpenLogFile: return "Cannot open %s file.";
+        case CannotStartLog: return "Cannot open %s file for logging:\n%s";
+        case CannotWriteLog:
+            return "Cannot write to the log file %s:\n%s\n\nDeletions go on. The entries that "
+                   "could not be written are kept and written as soon as the file accepts them "
+                   "again; entries still waiting when logging stops are lost.";
+        case ViewerTitle: return "%s - Text Viewer";
+        case ViewerReading: return "%s - Text Viewer (reading, %s%%)";
         case ErrorWithNumber: return "%s (%d)";
         case OnlyFirstFilesAdded:
             return "Only the first %s files out of %s could be added to the list but remaining "
@@ -61,6 +77,27 @@ std::string_view text(Id id) {
         case FindHidden: return "Hidde&n";
         case SearchingPressEsc: return "Searching, press Esc to stop...";
         case FileNotFound: return "File not found";
+        case DeletingFiles: return "Deleting files...";
+        case DeletingCount: return "Deleting %d file%s...";
+        case PluralSuffix: return "s";
+        case DeleteQuestion: return "Delete %s%s?";
+        case DeletingStatement: return "Deleting %s%s";
+        case DirectorySuffix: return "/ directory";
+        case WarningLead: return "This file is a ";
+        case WarningDirectory:
+            return "directory.\n\nWARNING: All its subdirectories and files will also be deleted!";
+        case WarningAttributes: return "hidden, system, or read-only file.";
+        case WarningTail: return "\nDelete the directory?";
+        case RemoveFailedContinue: return "%s: %s. Continue?";
+        case TreeFileWarning:
+            return "This file is a system, hidden, or read-only file.\n\nSelect:\n<OK> to delete "
+                   "the file and continue,\n<Cancel> to stop directory deletion.";
+        case ErrorCaption: return "Error";
+        case TreeFailure: return "%s: %s";
+        case DeleteButton: return "&Delete";
+        case DeleteAllButton: return "Delete &All";
+        case SkipButton: return "&Skip";
+        case CancelButton: return "&Cancel";
         case SelectAllItem: return "Select &All\tCtrl+A";
         case DeselectAllItem: return "Deselect &All\tCtrl+A";
         case FindSummary: return "%s file(s) found  (%s bytes),  %s selected  (%s allocated)";

@@ -39,6 +39,19 @@ enum Id : int {
     ModeSortedByName,
     LinePosition,
     LogIndicator,
+    LoggingTitle,             // the Logging dialog and its controls
+    LoggingName,
+    LoggingOverwrite,
+    LoggingStart,
+    LoggingCancel,
+    LoggingView,
+    StopLogItem,              // the text of command 562 while the log is open
+    StartLogItem,             // ... and while it is closed
+    CannotOpenLogFile,        // "Cannot open %s file." (the viewer could not show it)
+    CannotStartLog,           // "Cannot open %s file for logging:\n%s"
+    CannotWriteLog,           // the first failed write after good ones
+    ViewerTitle,              // "%s - Text Viewer"
+    ViewerReading,            // the title while the file is still being read
     ErrorWithNumber,          // "%s (%d)"
     OnlyFirstFilesAdded,
     DeselectingAllFiles,
@@ -61,6 +74,24 @@ enum Id : int {
     FindHidden,
     SearchingPressEsc,
     FileNotFound,
+    DeletingFiles,            // the deletion dialog before its first candidate
+    DeletingCount,            // "Deleting %d file%s..."
+    PluralSuffix,             // "s"
+    DeleteQuestion,           // "Delete %s%s?"
+    DeletingStatement,        // "Deleting %s%s" while Delete All runs
+    DirectorySuffix,          // "/ directory"
+    WarningLead,              // "This file is a "
+    WarningDirectory,
+    WarningAttributes,
+    WarningTail,
+    RemoveFailedContinue,     // "%s: %s. Continue?"
+    TreeFileWarning,
+    ErrorCaption,             // "Error"
+    TreeFailure,              // "%s: %s" (error text with a line break, path)
+    DeleteButton,
+    DeleteAllButton,
+    SkipButton,
+    CancelButton,
 
     SelectAllItem = 31003,
     DeselectAllItem = 31004,

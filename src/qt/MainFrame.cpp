@@ -16,8 +16,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "fileops/LogCommands.h"
 #include "listwindow/CommandIds.h"
+#include "qt/TextViewer.h"
+#include "settings/DataDirectory.h"
 #include "qt/ColumnHeader.h"
+#include "qt/DeletionDialog.h"
 #include "qt/FileListView.h"
 #include "qt/ToolBarIcons.h"
 #include "shell/MenuTable.h"
@@ -50,7 +54,8 @@ bool isToggle(std::uint16_t id) {
 }
 }  // namespace
 
-MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), dialogs_(this) {
+MainFrame::MainFrame(QWidget* parent)
+    : QMainWindow(parent), dialogs_(this), log_(DataDirectory::locate()) {
     setWindowTitle("Diskwarden");
     setWindowIcon(QIcon(QPixmap::fromImage(ToolBarIcons::appImage(64))));
     setAcceptDrops(true);
@@ -79,6 +84,14 @@ MainFrame::MainFrame(QWidget* parent) : QMainWindow(parent), dialogs_(this) {
     };
 
     window_->setupWindow(QFontMetrics(header_->font()).averageCharWidth());
+    // Until the settings file is read, the log starts with its default value.
+    log_.restore(DeletionLog::DefaultSetting);
+    log_.setViewer([](const std::string& path) { return TextViewer::showFile(path); });
+    installLogCommands(*window_, log_, dialogs_);
+    deletionDialog_ = new DeletionDialog(*window_, feedback_, this);
+    deletion_ = std::make_unique<DeletionEngine>(*window_, *deletionDialog_);
+    deletion_->install();
+    deletion_->setRecorder(&log_);
     view_->setFocus();
 
     connect(&idleTimer_, &QTimer::timeout, this, &MainFrame::idle);
@@ -235,6 +248,7 @@ void MainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     idleTimer_.stop();
+    TextViewer::closeAll();
     event->accept();
 }
 

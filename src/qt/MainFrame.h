@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 
+#include "fileops/DeletionEngine.h"
+#include "fileops/DeletionLog.h"
 #include "listwindow/FileListWindow.h"
 #include "platform/FileServices.h"
 #include "qt/QtDialogHost.h"
@@ -17,6 +19,7 @@ class QToolBar;
 namespace dw {
 
 class ColumnHeader;
+class DeletionDialog;
 class FileListView;
 
 // The program's one top-level window: tool bar, column header, the file list
@@ -29,6 +32,8 @@ public:
     ~MainFrame() override;
 
     FileListWindow& listWindow() { return *window_; }
+    DeletionLog& deletionLog() { return log_; }
+    DeletionDialog* deletionDialog() const { return deletionDialog_; }
     QtFeedback& feedback() { return feedback_; }
     FileListView* listView() const { return view_; }
     ColumnHeader* header() const { return header_; }
@@ -58,9 +63,14 @@ private:
     FileServices services_;
     QtFeedback feedback_;
     QtDialogHost dialogs_;
+    // Declared before the window: the window's commands use it until the end.
+    DeletionLog log_;
     std::unique_ptr<FileListWindow> window_;
+    // After the window, so that it goes first.
+    std::unique_ptr<DeletionEngine> deletion_;
     ColumnHeader* header_ = nullptr;
     FileListView* view_ = nullptr;
+    DeletionDialog* deletionDialog_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* directoryField_ = nullptr;
     std::array<QLabel*, 4> panes_{};

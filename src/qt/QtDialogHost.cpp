@@ -3,6 +3,7 @@
 #include "listwindow/CommandIds.h"
 #include "qt/FindSelectDialog.h"
 #include "qt/ListDialog.h"
+#include "qt/LoggingDialog.h"
 
 namespace dw {
 
@@ -17,6 +18,14 @@ bool QtDialogHost::runFindSelectDialog(FindSelectData& data) {
     std::function<void()> help;
     if (showHelp) help = [this] { showHelp(cmd::FindAndSelect); };
     FindSelectDialog dialog(data, parent_.data(), help);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.writeBack(data);
+    return true;
+}
+
+bool QtDialogHost::runLoggingDialog(LoggingDialogData& data) {
+    LoggingDialog dialog(data, parent_.data());
+    dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted) return false;
     dialog.writeBack(data);
     return true;

@@ -20,6 +20,9 @@ public:
 
     bool runListDialog(ListDialogData& data) override;
     bool runFindSelectDialog(FindSelectData& data) override;
+    // Modal to the main window only, so that a log opened with View... can be
+    // read while the dialog is still open.
+    bool runLoggingDialog(LoggingDialogData& data) override;
 
     // Opens the help topic of a command; the dialogs' Help buttons stay
     // disabled while it is empty.

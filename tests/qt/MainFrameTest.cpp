@@ -85,6 +85,9 @@ TEST_F(MainFrameTest, WhileAScanRunsCommandsAreGreyAndTheWaitDialogShows) {
         frame.action(cmd::ListDuplicates)->trigger();
     };
     QMetaObject::invokeMethod(&frame, probe, Qt::QueuedConnection);
+    // Every pump turns, however fast the scan: the clock moves a second per reading.
+    std::uint64_t now = 0;
+    frame.feedback().setClock([&now] { return now += 1000; });
     ASSERT_EQ(list(), 1);
     ASSERT_TRUE(seen);
     EXPECT_FALSE(selectAll);
