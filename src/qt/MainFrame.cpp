@@ -234,6 +234,19 @@ void MainFrame::idle() {
         while (window_->selection().idleAction() && spent.elapsed() < 15) {
         }
     }
+    // The position pane follows the caret and the catalogue, whatever moved them
+    // (a deletion takes lines and entries out without moving the focus).
+    const long caret = window_->caretLine();
+    const std::size_t entries = window_->state().catalogue.count();
+    if (caret != shownCaret_ || entries != shownEntries_) {
+        shownCaret_ = caret;
+        shownEntries_ = entries;
+        if (caret >= 0) {
+            window_->texts().showLinePosition(static_cast<std::size_t>(caret));
+        } else if (entries == 0) {
+            feedback_.showPane(OperationFeedback::PositionPane, "");
+        }
+    }
     const std::string& scanned = window_->state().scanPath;
     if (scanned != shownDirectory_ && !scanned.empty()) {
         shownDirectory_ = scanned;

@@ -77,6 +77,8 @@ private:
     std::map<std::uint16_t, QAction*> actions_;
     QTimer idleTimer_;
     std::string shownDirectory_;
+    long shownCaret_ = -2;
+    std::size_t shownEntries_ = 0;
 };
 
 }  // namespace dw
