@@ -16,7 +16,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Spec {
+struct Sample {
     SharedPath dir;
     std::string name;
 };
@@ -25,12 +25,12 @@ double seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double runCatalogue(const std::vector<Spec>& specs) {
+double runCatalogue(const std::vector<Sample>& samples) {
     const auto start = Clock::now();
     FileCatalogue catalogue;
     std::vector<FileEntry*> added;
-    added.reserve(specs.size());
-    for (const Spec& s : specs) {
+    added.reserve(samples.size());
+    for (const Sample& s : samples) {
         EntryPtr e = FileEntry::create(s.dir, s.name, 100, 0x2121, 0, 0);
         added.push_back(e.get());
         catalogue.add(e);
@@ -45,7 +45,7 @@ double runCatalogue(const std::vector<Spec>& specs) {
     return seconds(start);
 }
 
-double runMultiset(const std::vector<Spec>& specs) {
+double runMultiset(const std::vector<Sample>& samples) {
     const auto start = Clock::now();
     struct Less {
         bool operator()(const EntryPtr& a, const EntryPtr& b) const {
@@ -53,7 +53,7 @@ double runMultiset(const std::vector<Spec>& specs) {
         }
     };
     std::multiset<EntryPtr, Less> set;
-    for (const Spec& s : specs) set.insert(FileEntry::create(s.dir, s.name, 100, 0x2121, 0, 0));
+    for (const Sample& s : samples) set.insert(FileEntry::create(s.dir, s.name, 100, 0x2121, 0, 0));
     std::size_t walked = 0;
     for (auto it = set.begin(); it != set.end(); ++it) ++walked;
     std::size_t i = 0;
@@ -69,20 +69,20 @@ double runMultiset(const std::vector<Spec>& specs) {
 
 int main(int argc, char** argv) {
     const std::size_t n = argc > 1 ? std::stoul(argv[1]) : 1000000;
-    std::vector<Spec> specs;
-    specs.reserve(n);
+    std::vector<Sample> samples;
+    samples.reserve(n);
     SharedPath dir;
     for (std::size_t i = 0; i < n; ++i) {
         if (i % 40 == 0) dir = SharedPath("/bench/dir" + std::to_string(i / 40));
         char name[32];
         std::snprintf(name, sizeof name, "file%08zu.txt", i);
-        specs.push_back(Spec{dir, name});
+        samples.push_back(Sample{dir, name});
     }
     std::printf("%zu entries; seconds for add + walk + remove a tenth + walk\n", n);
     std::printf("%-10s %12s %12s %8s\n", "order", "catalogue", "multiset", "ratio");
     std::mt19937 rng(1);
     for (const char* order : {"sorted", "reverse", "shuffled"}) {
-        std::vector<Spec> s = specs;
+        std::vector<Sample> s = samples;
         if (std::string(order) == "reverse") std::reverse(s.begin(), s.end());
         if (std::string(order) == "shuffled") std::shuffle(s.begin(), s.end(), rng);
         const double c = runCatalogue(s);

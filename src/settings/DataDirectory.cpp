@@ -103,7 +103,7 @@ std::string DataDirectory::choose(const Sources& sources) {
         return program;
     }
 
-    // The base directory specification asks to ignore a relative value.
+    // XDG base directories must be absolute; a relative value is ignored.
     std::string config;
     if (!sources.xdgConfigHome.empty() && sources.xdgConfigHome.front() == '/') {
         config = withoutTrailingSlashes(sources.xdgConfigHome);
