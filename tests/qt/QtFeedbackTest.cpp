@@ -14,10 +14,16 @@
 #include <functional>
 #include <string>
 
+#include "qt/WidgetEvents.h"
 #include "qt/QtFeedback.h"
 
 namespace dw {
 namespace {
+
+using test::click;
+using test::ModalWatcher;
+using test::pressKey;
+
 
 using Answer = OperationFeedback::Answer;
 using Buttons = OperationFeedback::Buttons;
@@ -35,45 +41,6 @@ protected:
         return false;
     }
 };
-
-// Acts once on the first modal window of type W that is shown while the
-// watcher lives. A modal window of another type that stays up for seconds is
-// closed, so that a test that went wrong fails instead of hanging.
-template <class W>
-class ModalWatcher {
-public:
-    explicit ModalWatcher(std::function<void(W*)> act) : act_(std::move(act)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { poll(); });
-        timer_.start(5);
-    }
-    ModalWatcher(const ModalWatcher&) = delete;
-    ModalWatcher& operator=(const ModalWatcher&) = delete;
-
-    int seen = 0;
-
-private:
-    void poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* window = qobject_cast<W*>(modal); window != nullptr && seen == 0) {
-            ++seen;
-            act_(window);
-        } else if (modal != nullptr && ++strangerTicks_ > 500) {
-            strangerTicks_ = 0;
-            modal->close();
-        }
-    }
-
-    QTimer timer_;
-    std::function<void(W*)> act_;
-    int strangerTicks_ = 0;
-};
-
-void pressKey(QWidget* widget, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
 
 // Leaves no override cursor behind, whatever a failed test did.
 void clearOverrides() {

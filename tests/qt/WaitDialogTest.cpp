@@ -15,12 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "qt/WidgetEvents.h"
 #include "qt/ProgressGauge.h"
 #include "qt/QtFeedback.h"
 #include "qt/WaitDialog.h"
 
 namespace dw {
 namespace {
+
+using test::click;
+using test::ModalWatcher;
+using test::pressKey;
+
 
 using Answer = OperationFeedback::Answer;
 
@@ -36,26 +42,6 @@ protected:
         return false;
     }
 };
-
-void pressKey(QWidget* widget, int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
-
-void click(QWidget* widget) {
-    ASSERT_NE(widget, nullptr);
-    // Near the left edge: a check box takes clicks only on its box and text.
-    const QPointF at(std::min(8, widget->width() / 2), widget->height() / 2);
-    const QPointF global = widget->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
-}
 
 bool isBlue(QRgb pixel) {
     return qRed(pixel) == 0 && qGreen(pixel) == 0 && qBlue(pixel) == 255;
