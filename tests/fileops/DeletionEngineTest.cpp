@@ -1,3 +1,4 @@
+#include "fileops/PathRecorder.h"
 #include "fileops/DeletionEngine.h"
 
 #include <sys/stat.h>
@@ -35,15 +36,7 @@ const std::string kDirectoryWarning =
     "This file is a directory.\n\nWARNING: All its subdirectories and files will also be "
     "deleted!\nDelete the directory?";
 
-class Recorder : public DeletionRecorder {
-public:
-    void recordDeleted(const std::string& path) override {
-        paths.push_back(path);
-        if (onRecord) onRecord(path);
-    }
-    std::vector<std::string> paths;
-    std::function<void(const std::string&)> onRecord;
-};
+using Recorder = test::PathRecorder;
 
 // Stands for the dialog: records what the engine shows and keeps the window's
 // busy state as the real one does.

@@ -1,3 +1,4 @@
+#include "fileops/PathRecorder.h"
 #include "fileops/TreeDeleter.h"
 
 #include <dirent.h>
@@ -28,15 +29,7 @@ const std::string kTreeWarning =
     "This file is a system, hidden, or read-only file.\n\nSelect:\n<OK> to delete the file and "
     "continue,\n<Cancel> to stop directory deletion.";
 
-class Recorder : public DeletionRecorder {
-public:
-    void recordDeleted(const std::string& path) override {
-        paths.push_back(path);
-        if (onRecord) onRecord(path);
-    }
-    std::vector<std::string> paths;
-    std::function<void(const std::string&)> onRecord;
-};
+using Recorder = test::PathRecorder;
 
 bool exists(const std::string& path) {
     struct stat st;
