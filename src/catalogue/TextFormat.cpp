@@ -1,3 +1,4 @@
+#include "catalogue/Utf8.h"
 #include "catalogue/TextFormat.h"
 
 #include <locale.h>
@@ -21,40 +22,21 @@ struct Utf8Char {
     bool decoded;
 };
 
-bool isContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
 Utf8Char decodeAt(std::string_view text, std::size_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data()) + at;
-    const std::size_t available = text.size() - at;
-    const unsigned char lead = p[0];
-    const Utf8Char undecoded{lead, 1, false};
-    if (lead < 0x80) return {lead, 1, true};
-    if (lead < 0xC2) return undecoded;
-    if (lead < 0xE0) {
-        if (available < 2 || !isContinuation(p[1])) return undecoded;
-        return {static_cast<char32_t>(((lead & 0x1F) << 6) | (p[1] & 0x3F)), 2, true};
+    switch (utf8SequenceLength(text, at)) {
+        case 1: return {p[0], 1, true};
+        case 2: return {static_cast<char32_t>(((p[0] & 0x1F) << 6) | (p[1] & 0x3F)), 2, true};
+        case 3:
+            return {static_cast<char32_t>(((p[0] & 0x0F) << 12) | ((p[1] & 0x3F) << 6) |
+                                          (p[2] & 0x3F)),
+                    3, true};
+        case 4:
+            return {static_cast<char32_t>(((p[0] & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
+                                          ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)),
+                    4, true};
+        default: return {p[0], 1, false};
     }
-    if (lead < 0xF0) {
-        if (available < 3 || !isContinuation(p[1]) || !isContinuation(p[2])) return undecoded;
-        if (lead == 0xE0 && p[1] < 0xA0) return undecoded;   // overlong
-        if (lead == 0xED && p[1] >= 0xA0) return undecoded;  // surrogate
-        return {static_cast<char32_t>(((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F)),
-                3, true};
-    }
-    if (lead < 0xF5) {
-        if (available < 4 || !isContinuation(p[1]) || !isContinuation(p[2]) ||
-            !isContinuation(p[3])) {
-            return undecoded;
-        }
-        if (lead == 0xF0 && p[1] < 0x90) return undecoded;   // overlong
-        if (lead == 0xF4 && p[1] >= 0x90) return undecoded;  // past U+10FFFF
-        return {static_cast<char32_t>(((lead & 0x07) << 18) | ((p[1] & 0x3F) << 12) |
-                                      ((p[2] & 0x3F) << 6) | (p[3] & 0x3F)),
-                4, true};
-    }
-    return undecoded;
 }
 
 std::size_t encode(char32_t c, char* out) {

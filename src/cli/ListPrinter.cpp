@@ -1,3 +1,4 @@
+#include "catalogue/Utf8.h"
 #include "cli/ListPrinter.h"
 
 #include <cerrno>
@@ -12,38 +13,6 @@ namespace {
 constexpr std::size_t BlockSize = std::size_t{1} << 20;
 constexpr char Hex[] = "0123456789abcdef";
 constexpr std::string_view Replacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// The length of the well-formed UTF-8 sequence that starts at text[at], or 0
-// when the byte there does not start one (overlong forms, surrogates and code
-// points above U+10FFFF included).
-std::size_t sequenceLength(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    const unsigned char second = byte(at + 1);
-    if (second < low || second > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    }
-    return length;
-}
 
 void appendTwoDigits(std::string& out, int value) {
     out += static_cast<char>('0' + value / 10 % 10);
@@ -72,7 +41,7 @@ ListPrinter::~ListPrinter() {
 
 bool ListPrinter::isValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = sequenceLength(text, i);
+        const std::size_t length = utf8SequenceLength(text, i);
         if (length == 0) return false;
         i += length;
     }
@@ -108,7 +77,7 @@ void ListPrinter::appendStringMember(std::string& out, std::string_view key,
     std::string readable;
     readable.reserve(value.size() + 8);
     for (std::size_t i = 0; i < value.size();) {
-        const std::size_t length = sequenceLength(value, i);
+        const std::size_t length = utf8SequenceLength(value, i);
         if (length == 0) {
             readable += Replacement;
             ++i;

@@ -1,3 +1,4 @@
+#include "catalogue/Utf8.h"
 #include "qt/TextViewer.h"
 
 #include <fcntl.h>
@@ -90,30 +91,7 @@ ssize_t readAt(int fd, char* into, std::size_t count, std::uint64_t offset) {
 
 // The length of the valid UTF-8 sequence at data[i], or 0 when it is not one.
 std::size_t sequenceLength(const unsigned char* data, std::size_t size, std::size_t i) {
-    const unsigned char lead = data[i];
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;   // overlong
-        if (lead == 0xED) high = 0x9F;  // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;   // overlong
-        if (lead == 0xF4) high = 0x8F;  // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (i + length > size) return 0;
-    if (data[i + 1] < low || data[i + 1] > high) return 0;
-    for (std::size_t k = 2; k < length; ++k) {
-        if (!isContinuation(data[i + k])) return 0;
-    }
-    return length;
+    return utf8SequenceLength(std::string_view(reinterpret_cast<const char*>(data), size), i);
 }
 
 QString hexMarker(unsigned char byte) {

@@ -30,17 +30,7 @@ using Buttons = OperationFeedback::Buttons;
 using Icon = OperationFeedback::Icon;
 using Cursor = OperationFeedback::Cursor;
 
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using test::PaintCounter;
 
 // Leaves no override cursor behind, whatever a failed test did.
 void clearOverrides() {

@@ -30,18 +30,7 @@ using test::pressKey;
 
 using Answer = OperationFeedback::Answer;
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using test::PaintCounter;
 
 bool isBlue(QRgb pixel) {
     return qRed(pixel) == 0 && qGreen(pixel) == 0 && qBlue(pixel) == 255;
