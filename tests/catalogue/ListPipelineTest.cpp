@@ -1,6 +1,10 @@
 #include "catalogue/ListPipeline.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -439,6 +443,44 @@ TEST_F(ListPipelineTest, ADropDuringAScanIsRefusedSoTheCatalogueStaysWhole) {
     EXPECT_TRUE(dropped);
     EXPECT_EQ(state.catalogue.count(), 21u);
     EXPECT_EQ(state.list.count(), 21u);
+}
+
+}  // namespace
+}  // namespace dw
+
+
+namespace dw {
+namespace {
+
+// A directory bound into itself: the walk must end, listing the mount point
+// as an entry without entering it again. Runs in a child with a mount
+// namespace of its own, so that nothing stays mounted after the test.
+TEST(ListPipelineLoopTest, ABindMountLoopEnds) {
+    test::TempTree tree;
+    tree.file("a/f.txt", 1);
+    tree.dir("a/loop");
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 ||
+            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount(tree.path("a").c_str(), tree.path("a/loop").c_str(), nullptr, MS_BIND,
+                  nullptr) != 0) {
+            _exit(77);  // not allowed here
+        }
+        ListState state;
+        FileServices services(tree.root());
+        RecordingFeedback feedback;
+        FakeDialogs dialogs;
+        ListPipeline pipeline(state, services, feedback, dialogs);
+        const int result = pipeline.runList("*.*", 515, true, true);
+        // a, a/f.txt, a/loop: the loop is an entry but is not walked.
+        _exit(result == 1 && state.catalogue.count() == 3 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "bind mounts are not allowed here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
