@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 """End-to-end check of the real desktop program in a virtual X display.
 
-Run under `xvfb-run -a dbus-run-session`: starts build/diskwarden, lists a real
+Run under `dbus-run-session`; without a DISPLAY it starts its own Xvfb on a
+display number the server picks itself (no race with other X servers). It
+starts build/diskwarden, lists a real
 temporary tree through the File menu and the list dialog, reads the window's
 status pane through the accessibility bus, then starts a second copy and checks
 that it shows "Diskwarden® is already active", ends with exit code 0 and leaves
@@ -76,8 +78,30 @@ def click(node):
             raise
 
 
+def start_xvfb():
+    """Starts Xvfb on a free display it chooses and reports (-displayfd)."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+                               "-nolisten", "tcp"], pass_fds=(write_end,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    with os.fdopen(read_end, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                break
+            number += chunk
+    if not number.strip():
+        server.kill()
+        raise AssertionError("Xvfb did not start")
+    os.environ["DISPLAY"] = ":" + number.decode().strip()
+    return server
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
+    xvfb = start_xvfb() if not os.environ.get("DISPLAY") else None
     tree = tempfile.mkdtemp(prefix="diskwarden-e2e-")
     runtime = tempfile.mkdtemp(prefix="diskwarden-run-")
     os.chmod(runtime, 0o700)
@@ -89,10 +113,29 @@ def main():
             f.write(b"x" * size)
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8")
-    first = subprocess.Popen([binary], cwd=tree, env=env)
+    first = None
     second = None
     try:
-        app = wait_for("the main window on the accessibility bus", lambda: application(first.pid))
+        # A virtual display that has only just started may still refuse the
+        # first connection; a program that could not connect ends at once and
+        # is started again.
+        for attempt in range(3):
+            first = subprocess.Popen([binary], cwd=tree, env=env)
+            try:
+                app = wait_for("the main window on the accessibility bus",
+                               lambda: application(first.pid) or first.poll() is not None)
+            except AssertionError:
+                if attempt == 2:
+                    raise
+                app = None
+            if first.poll() is None and app is not True and app is not None:
+                break
+            if first.poll() is None:
+                first.terminate()
+                first.wait(timeout=10)
+            time.sleep(2)
+        else:
+            raise AssertionError("the program did not start")
         menu_item = wait_for("File > List by Name...", lambda: find(
             app, lambda n: n.getRole() == pyatspi.ROLE_MENU_ITEM and n.name.startswith("List by Name")))
         click(menu_item)
@@ -126,7 +169,7 @@ def main():
             raise AssertionError("the first copy ended with the second")
         print("single instance: second copy ended with 0, first still running")
     finally:
-        for p in (second, first):
+        for p in (second, first, xvfb):
             if p is not None and p.poll() is None:
                 p.terminate()
                 try:
