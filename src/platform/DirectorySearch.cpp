@@ -63,6 +63,17 @@ DirectorySearch& DirectorySearch::operator=(DirectorySearch&& other) noexcept {
     return *this;
 }
 
+void DirectorySearch::fillFromStat(SearchRecord& out, const struct ::stat& st,
+                                   std::uint8_t attributes) {
+    out.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
+    const DosStamp stamp = packDosStamp(st.st_mtime);
+    out.date = stamp.date;
+    out.time = stamp.time;
+    out.attributes = attributes;
+    out.device = static_cast<std::uint64_t>(st.st_dev);
+    out.inode = static_cast<std::uint64_t>(st.st_ino);
+}
+
 void DirectorySearch::close() {
     if (dir_ != nullptr) {
         ::closedir(asDir(dir_));
@@ -147,18 +158,10 @@ bool DirectorySearch::next(SearchRecord& out) {
             stored = storedBits(fd, name, static_cast<std::uint64_t>(st.st_dev));
         }
         const std::uint8_t attributes = storedattr::fromStat(st, name, stored);
-        if ((attributes & attr::Directory) != 0 && !wantDirectories) continue;
-        if ((attributes & attr::Hidden) != 0 && !wantHidden) continue;
-        if ((attributes & attr::System) != 0 && !wantSystem) continue;
+        if (!SearchRecord::maskAllows(mask_, attributes)) continue;
 
         out.name.assign(name);
-        out.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
-        const DosStamp stamp = packDosStamp(st.st_mtime);
-        out.date = stamp.date;
-        out.time = stamp.time;
-        out.attributes = attributes;
-        out.device = static_cast<std::uint64_t>(st.st_dev);
-        out.inode = static_cast<std::uint64_t>(st.st_ino);
+        fillFromStat(out, st, attributes);
         return true;
     }
 }

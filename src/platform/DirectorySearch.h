@@ -5,6 +5,8 @@
 
 #include "platform/SearchRecord.h"
 
+struct stat;
+
 namespace dw {
 
 // The find-first / find-next pair over one directory. Entries come in the order
@@ -25,6 +27,10 @@ public:
 
     // 0 when the directory could be opened, otherwise the errno of the failure.
     int error() const { return error_; }
+
+    // Fills the record's size, time, date, attributes and identity from what
+    // lstat said; the name is the caller's.
+    static void fillFromStat(SearchRecord& out, const struct ::stat& st, std::uint8_t attributes);
 
     // "." and ".." are not yielded even when the mask asks for directories: a
     // walk that only skips them saves two look-ups per directory.

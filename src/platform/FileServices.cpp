@@ -127,19 +127,9 @@ int FileServices::findPath(const std::string& path, std::uint8_t mask, SearchRec
     std::uint32_t stored = 0;
     if (storedattr::canHold(st.st_mode)) storedattr::read(full.c_str(), stored);
     const std::uint8_t attributes = storedattr::fromStat(st, name.c_str(), stored);
-    if (((attributes & attr::Directory) != 0 && (mask & attr::Directory) == 0) ||
-        ((attributes & attr::Hidden) != 0 && (mask & attr::Hidden) == 0) ||
-        ((attributes & attr::System) != 0 && (mask & attr::System) == 0)) {
-        return fail(ENOENT);
-    }
+    if (!SearchRecord::maskAllows(mask, attributes)) return fail(ENOENT);
     out.name = std::move(name);
-    out.size = S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
-    const DosStamp stamp = packDosStamp(st.st_mtime);
-    out.date = stamp.date;
-    out.time = stamp.time;
-    out.attributes = attributes;
-    out.device = static_cast<std::uint64_t>(st.st_dev);
-    out.inode = static_cast<std::uint64_t>(st.st_ino);
+    DirectorySearch::fillFromStat(out, st, attributes);
     return 0;
 }
 

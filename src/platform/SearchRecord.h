@@ -20,6 +20,13 @@ struct SearchRecord {
     std::uint64_t inode = 0;
 
     bool isDirectory() const { return (attributes & attr::Directory) != 0; }
+    // Whether a search with this attribute mask yields the entry: directories
+    // need the directory bit, hidden and system entries theirs.
+    static bool maskAllows(std::uint8_t mask, std::uint8_t attributes) {
+        return !(((attributes & attr::Directory) != 0 && (mask & attr::Directory) == 0) ||
+                 ((attributes & attr::Hidden) != 0 && (mask & attr::Hidden) == 0) ||
+                 ((attributes & attr::System) != 0 && (mask & attr::System) == 0));
+    }
     // "." and "..": the directory itself and its parent, never real entries.
     bool isSelfOrParent() const { return name == "." || name == ".."; }
 };

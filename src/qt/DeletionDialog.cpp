@@ -1,3 +1,4 @@
+#include "qt/QtText.h"
 #include "qt/DeletionDialog.h"
 
 #include <QCloseEvent>
@@ -19,18 +20,6 @@
 #include "qt/QtFeedback.h"
 
 namespace dw {
-
-namespace {
-
-QString qtext(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString qtext(strings::Id id) {
-    return qtext(strings::text(id));
-}
-
-}  // namespace
 
 DeletionDialog::DeletionDialog(FileListWindow& window, OpenHook openHook, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint |

@@ -1,3 +1,4 @@
+#include "qt/QtText.h"
 #include "qt/DiskwardenApp.h"
 
 #include <QApplication>
@@ -16,9 +17,7 @@ bool DiskwardenApp::checkSingleInstance() {
     if (instance_.acquire()) return true;
     // The running copy is left alone; this one says so and ends.
     QApplication::beep();
-    const std::string_view text = strings::text(strings::AlreadyActive);
-    QMessageBox box(QMessageBox::Critical, "Diskwarden",
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+    QMessageBox box(QMessageBox::Critical, "Diskwarden", qtext(strings::AlreadyActive),
                     QMessageBox::Ok);
     box.setObjectName("AlreadyActive");
     box.exec();

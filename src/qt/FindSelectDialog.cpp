@@ -1,3 +1,4 @@
+#include "qt/QtText.h"
 #include "qt/FindSelectDialog.h"
 
 #include <QCheckBox>
@@ -20,15 +21,6 @@
 namespace dw {
 
 namespace {
-
-QString qtext(strings::Id id) {
-    const std::string_view text = strings::text(id);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QString fromUtf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Cuts to whole characters (code points), the unit in which the search counts.
 QString leadingCodePoints(const QString& text, std::size_t count) {
@@ -54,9 +46,9 @@ FindSelectDialog::FindSelectDialog(const FindSelectData& data, QWidget* parent,
     patterns_->setInsertPolicy(QComboBox::NoInsert);
     patterns_->lineEdit()->setMaxLength(static_cast<int>(SelectionCommands::MaxPatternCharacters));
     patterns_->setMinimumContentsLength(24);
-    for (const std::string& item : data.patternHistory) patterns_->addItem(fromUtf8(item));
+    for (const std::string& item : data.patternHistory) patterns_->addItem(qtext(item));
     if (!data.patternText.empty()) {
-        patterns_->setEditText(fromUtf8(data.patternText));
+        patterns_->setEditText(qtext(data.patternText));
     } else if (patterns_->count() > 0) {
         patterns_->setCurrentIndex(0);
     }

@@ -1,3 +1,4 @@
+#include "qt/QtText.h"
 #include "qt/ListDialog.h"
 
 #include <QApplication>
@@ -23,12 +24,8 @@ namespace dw {
 
 namespace {
 
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QStringList filterParts(const std::string& filter) {
-    QStringList parts = fromUtf8(filter).split(QLatin1Char('|'));
+    QStringList parts = qtext(filter).split(QLatin1Char('|'));
     // The list ends with a separator; a description without patterns is of no use.
     if (parts.size() % 2 != 0) parts.removeLast();
     return parts;
@@ -51,8 +48,8 @@ QStringList ListDialog::filterPatterns(const std::string& filter) {
 }
 
 ListDialog::ListDialog(const ListDialogData& data, QWidget* parent)
-    : QDialog(parent), startDirectory_(data.directory), startText_(fromUtf8(data.directory)) {
-    setWindowTitle(fromUtf8(data.title));
+    : QDialog(parent), startDirectory_(data.directory), startText_(qtext(data.directory)) {
+    setWindowTitle(qtext(data.title));
 
     directory_ = new QLineEdit(startText_, this);
     directory_->setAccessibleName(tr("Directory"));
@@ -76,7 +73,7 @@ ListDialog::ListDialog(const ListDialogData& data, QWidget* parent)
 
     // An empty field starts with the first filter's patterns; a kept one stays
     // as typed, and the filter that spells it is shown.
-    QString patterns = fromUtf8(data.patterns);
+    QString patterns = qtext(data.patterns);
     if (patterns.isEmpty() && !typePatterns_.isEmpty()) patterns = typePatterns_.front();
     patterns_->setText(patterns);
     int shown = 0;
@@ -160,13 +157,13 @@ void ListDialog::accept() {
     std::error_code error;
     const auto status = std::filesystem::status(directory, error);
     if (!std::filesystem::is_directory(status)) {
-        const QString shown = fromUtf8(directory);
+        const QString shown = qtext(directory);
         const QString message = std::filesystem::exists(status)
                                     ? tr("%1\nThis is not a directory.").arg(shown)
                                     : tr("%1\nThis directory does not exist.\nPlease check the "
                                          "path and try again.")
                                           .arg(shown);
-        QMessageBox::warning(this, fromUtf8(strings::text(strings::Caption)), message);
+        QMessageBox::warning(this, qtext(strings::text(strings::Caption)), message);
         directory_->setFocus();
         directory_->selectAll();
         return;

@@ -1,3 +1,4 @@
+#include "qt/QtText.h"
 #include "qt/LoggingDialog.h"
 
 #include <QCheckBox>
@@ -13,15 +14,6 @@
 #include "listwindow/StringTable.h"
 
 namespace dw {
-
-namespace {
-
-QString qtext(strings::Id id) {
-    const std::string_view text = strings::text(id);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 LoggingDialog::LoggingDialog(const LoggingDialogData& data, QWidget* parent)
     : QDialog(parent),

@@ -1,3 +1,4 @@
+#include "qt/QtText.h"
 #include "qt/MainFrame.h"
 
 #include <QAction>
@@ -29,10 +30,6 @@
 namespace dw {
 
 namespace {
-QString qs(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 bool isToggle(std::uint16_t id) {
     switch (id) {
         case cmd::Lowercase:
@@ -110,8 +107,8 @@ QAction* MainFrame::action(std::uint16_t id) const {
 QAction* MainFrame::makeAction(std::uint16_t id, const QString& text) {
     if (QAction* existing = action(id)) return existing;
     auto* a = new QAction(text, this);
-    a->setStatusTip(qs(MenuTable::hint(id)));
-    a->setToolTip(qs(MenuTable::hint(id)));
+    a->setStatusTip(qtext(MenuTable::hint(id)));
+    a->setToolTip(qtext(MenuTable::hint(id)));
     a->setCheckable(isToggle(id));
     a->setData(static_cast<int>(id));
     connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
@@ -122,15 +119,15 @@ QAction* MainFrame::makeAction(std::uint16_t id, const QString& text) {
 
 void MainFrame::buildMenus() {
     for (const TopMenu& top : MenuTable::mainMenu()) {
-        QMenu* menu = menuBar()->addMenu(qs(top.title));
+        QMenu* menu = menuBar()->addMenu(qtext(top.title));
         QMenu* current = menu;
         for (const MenuEntry& e : top.entries) {
             switch (e.kind) {
                 case MenuEntry::Kind::Separator: current->addSeparator(); break;
-                case MenuEntry::Kind::Submenu: current = menu->addMenu(qs(e.text)); break;
+                case MenuEntry::Kind::Submenu: current = menu->addMenu(qtext(e.text)); break;
                 case MenuEntry::Kind::End: current = menu; break;
                 case MenuEntry::Kind::Command: {
-                    QAction* a = makeAction(e.command, qs(e.text));
+                    QAction* a = makeAction(e.command, qtext(e.text));
                     if (e.initiallyGrey) a->setEnabled(false);
                     current->addAction(a);
                     break;
@@ -145,7 +142,7 @@ void MainFrame::buildMenus() {
     }
     for (const Accelerator& acc : MenuTable::accelerators()) {
         QAction* a = makeAction(acc.command, QString());
-        a->setShortcut(QKeySequence(qs(acc.key)));
+        a->setShortcut(QKeySequence(qtext(acc.key)));
         a->setShortcutContext(Qt::WindowShortcut);
     }
     // Accelerators whose command has no menu item (Enter) still need an action.
@@ -163,7 +160,7 @@ void MainFrame::buildToolBar() {
             toolBar_->addWidget(gap);
             continue;
         }
-        QAction* a = makeAction(slot.command, qs(MenuTable::hint(slot.command)));
+        QAction* a = makeAction(slot.command, qtext(MenuTable::hint(slot.command)));
         a->setIcon(ToolBarIcons::icon(slot.command));
         toolBar_->addAction(a);
     }

@@ -1,3 +1,4 @@
+#include "qt/QtText.h"
 #include "qt/QtFeedback.h"
 
 #include <QApplication>
@@ -14,10 +15,6 @@
 namespace dw {
 
 namespace {
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QMessageBox::Icon boxIcon(OperationFeedback::Icon icon) {
     switch (icon) {
@@ -64,7 +61,7 @@ void QtFeedback::showPane(Pane pane, std::string_view text) {
     if (pane < MessagePane || pane > ModePane) return;
     QLabel* label = labels_[static_cast<std::size_t>(pane)].data();
     if (label == nullptr) return;
-    label->setText(fromUtf8(text));
+    label->setText(qtext(text));
     // Operations show their progress between pumps; the text must reach the
     // screen now, not at the next turn of the event loop.
     if (pane == MessagePane) label->repaint();
@@ -78,7 +75,7 @@ OperationFeedback::ActiveDialog QtFeedback::activeDialog() const {
 
 void QtFeedback::openWaitBox(std::string_view text, bool withGauge) {
     try {
-        wait_ = new WaitDialog(fromUtf8(text), withGauge, *this, parent_.data());
+        wait_ = new WaitDialog(qtext(text), withGauge, *this, parent_.data());
     } catch (const std::bad_alloc&) {
         // Without a progress box the operation still runs; it only cannot be
         // cancelled from the box.
@@ -109,7 +106,7 @@ OperationFeedback::Answer QtFeedback::ask(std::string_view text, std::string_vie
                                           Icon icon, Buttons buttons) {
     if (questionOverride) return questionOverride(text, caption, icon, buttons);
 
-    QMessageBox box(boxIcon(icon), fromUtf8(caption), fromUtf8(text), QMessageBox::NoButton,
+    QMessageBox box(boxIcon(icon), qtext(caption), qtext(text), QMessageBox::NoButton,
                     parent_.data());
     QAbstractButton* ok = nullptr;
     QAbstractButton* cancel = nullptr;

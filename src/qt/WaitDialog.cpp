@@ -1,3 +1,4 @@
+#include "qt/QtText.h"
 #include "qt/WaitDialog.h"
 
 #include <QCloseEvent>
@@ -16,15 +17,6 @@
 #include "qt/ProgressGauge.h"
 
 namespace dw {
-
-namespace {
-
-QString qtext(strings::Id id) {
-    const std::string_view text = strings::text(id);
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
 
 WaitDialog::WaitDialog(const QString& text, bool withGauge, OperationFeedback& feedback,
                        QWidget* parent)

@@ -90,9 +90,10 @@ std::string upper(std::string text) {
     return text;
 }
 
-class DeletionEngineTest : public testing::Test {
-protected:
-    DeletionEngineTest()
+// A list window over a temporary tree with the deletion engine installed and
+// its removals recorded.
+struct Rig {
+    Rig()
         : services(tree.root()),
           window(services, feedback, dialogs),
           dialog(feedback),
@@ -103,6 +104,20 @@ protected:
         engine.install();
         engine.setRecorder(&recorder);
     }
+
+    test::TempTree tree;
+    std::uint64_t now = 0;
+    FileServices services;
+    RecordingFeedback feedback;
+    Dialogs dialogs;
+    FileListWindow window;
+    FakeDialog dialog;
+    Recorder recorder;
+    DeletionEngine engine;
+};
+
+class DeletionEngineTest : public testing::Test, protected Rig {
+protected:
 
     void listTree() {
         ASSERT_TRUE(window.command(cmd::ListByName));
@@ -173,15 +188,6 @@ protected:
             << text;
     }
 
-    test::TempTree tree;
-    std::uint64_t now = 0;
-    FileServices services;
-    RecordingFeedback feedback;
-    Dialogs dialogs;
-    FileListWindow window;
-    FakeDialog dialog;
-    Recorder recorder;
-    DeletionEngine engine;
 };
 
 TEST(DeletionEngineShortPath, CutsWholeLeadingComponents) {
@@ -310,17 +316,13 @@ TEST_F(DeletionEngineTest, WarningBoxesAndWhatEachAnswerDoes) {
     for (const Kind& kind : kinds) {
         for (const Answer answer : {Answer::Yes, Answer::No, Answer::Cancel}) {
             SCOPED_TRACE(std::string(kind.name) + " " + std::to_string(static_cast<int>(answer)));
-            test::TempTree t;
-            FileServices s(t.root());
-            RecordingFeedback fb;
-            Dialogs d;
-            d.directory = t.root();
-            FileListWindow w(s, fb, d);
-            FakeDialog view(fb);
-            DeletionEngine e(w, view);
-            e.install();
-            Recorder rec;
-            e.setRecorder(&rec);
+            Rig rig;
+            test::TempTree& t = rig.tree;
+            RecordingFeedback& fb = rig.feedback;
+            FileListWindow& w = rig.window;
+            FakeDialog& view = rig.dialog;
+            Recorder& rec = rig.recorder;
+            DeletionEngine& e = rig.engine;
             kind.make(t);
             t.file("zz-next.txt", 1);
             ASSERT_TRUE(w.command(cmd::ListByName));
@@ -399,15 +401,12 @@ TEST_F(DeletionEngineTest, YesToAReadOnlyFileChangesNoOtherNameOfIt) {
 TEST_F(DeletionEngineTest, AFileThatCannotBeRemovedAsksToContinue) {
     for (const Answer answer : {Answer::Ok, Answer::Cancel}) {
         SCOPED_TRACE(answer == Answer::Ok ? "OK" : "Cancel");
-        test::TempTree t;
-        FileServices s(t.root());
-        RecordingFeedback fb;
-        Dialogs d;
-        d.directory = t.root();
-        FileListWindow w(s, fb, d);
-        FakeDialog view(fb);
-        DeletionEngine e(w, view);
-        e.install();
+        Rig rig;
+        test::TempTree& t = rig.tree;
+        RecordingFeedback& fb = rig.feedback;
+        FileListWindow& w = rig.window;
+        FakeDialog& view = rig.dialog;
+        DeletionEngine& e = rig.engine;
         t.file("a-stuck", 1);
         t.file("b-next.txt", 1);
         ASSERT_TRUE(w.command(cmd::ListByName));

@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <string_view>
+
+#include "listwindow/StringTable.h"
+
+namespace dw {
+
+// Texts of the core are UTF-8 byte strings; bytes that do not decode show as
+// U+FFFD (the original bytes stay in the core for every file operation).
+inline QString qtext(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+inline QString qtext(strings::Id id) { return qtext(strings::text(id)); }
+
+}  // namespace dw
