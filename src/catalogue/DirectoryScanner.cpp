@@ -68,7 +68,9 @@ int DirectoryScanner::scanTree(const std::string& directory, const PatternList& 
         ancestors_.emplace_back(self.device, self.inode);
     }
     try {
-        return scanDirectory(directory, patterns);
+        // A directory that cannot be read is passed over; the scan goes on.
+        DirectorySearch search = services_.search(directory, searchmask::Scan);
+        return scanDirectory(search, directory, patterns);
     } catch (const std::bad_alloc&) {
         return OutOfMemory;
     }
@@ -101,25 +103,26 @@ int DirectoryScanner::addFound(const SharedPath& directory, const SearchRecord& 
     }
 }
 
-int DirectoryScanner::scanDirectory(const std::string& directory, const PatternList& patterns) {
+int DirectoryScanner::scanDirectory(DirectorySearch& search, const std::string& directory,
+                                    const PatternList& patterns) {
     const SharedPath shared(directory);
     std::vector<Subdirectory> subdirectories;
-    {
-        // A directory that cannot be read is passed over; the scan goes on.
-        DirectorySearch search = services_.search(directory, searchmask::Scan);
-        search.skipSelfAndParent();
-        SearchRecord record;
-        while (search.next(record)) {
-            if (!state_.scanRunning) return Cancelled;
-            if (feedback_.pumpMessages(600)) showProgress();
-            if (record.isDirectory()) {
-                if (record.isSelfOrParent()) continue;
-                subdirectories.push_back(Subdirectory{record.name, record.device, record.inode});
-            }
-            if (!patterns.matches(record.name)) continue;
-            if (offer(FileEntry::create(shared, record)) != 0) return OutOfMemory;
+    search.skipSelfAndParent();
+    SearchRecord record;
+    while (search.next(record)) {
+        if (!state_.scanRunning) return Cancelled;
+        if (feedback_.pumpMessages(600)) showProgress();
+        if (record.isDirectory()) {
+            subdirectories.push_back(Subdirectory{record.name, record.device, record.inode});
         }
+        if (!patterns.matches(record.name)) continue;
+        if (offer(FileEntry::create(shared, record)) != 0) return OutOfMemory;
     }
+    // Each level of the walk keeps its directory open to open the next level
+    // from; past this depth the levels below go by their full paths instead,
+    // so that a very deep tree cannot use up the process's descriptors.
+    constexpr std::size_t OpenLevels = 128;
+    if (subdirectories.empty() || ancestors_.size() > OpenLevels) search.releaseDirectory();
     for (const Subdirectory& sub : subdirectories) {
         if (feedback_.activeDialog() == OperationFeedback::ActiveDialog::WaitDialog &&
             feedback_.waitCancelled()) {
@@ -131,7 +134,9 @@ int DirectoryScanner::scanDirectory(const std::string& directory, const PatternL
         if (std::find(ancestors_.begin(), ancestors_.end(), id) != ancestors_.end()) continue;
         ++directoriesRead_;
         ancestors_.push_back(id);
-        const int result = scanDirectory(childPath(directory, sub.name), patterns);
+        const std::string path = childPath(directory, sub.name);
+        DirectorySearch child(search, sub.name, path, searchmask::Scan);
+        const int result = scanDirectory(child, path, patterns);
         ancestors_.pop_back();
         if (result < 0) return result;
     }

@@ -42,7 +42,8 @@ public:
     std::uint64_t directoriesRead() const { return directoriesRead_; }
 
 private:
-    int scanDirectory(const std::string& directory, const PatternList& patterns);
+    int scanDirectory(DirectorySearch& search, const std::string& directory,
+                      const PatternList& patterns);
     int offer(EntryPtr entry);
 
     ListState& state_;

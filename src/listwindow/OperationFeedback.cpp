@@ -2,14 +2,18 @@
 
 #include "listwindow/StringTable.h"
 
+#include <time.h>
+
 namespace dw {
 
 OperationFeedback::OperationFeedback()
     : clock_([] {
-          return static_cast<std::uint64_t>(
-              std::chrono::duration_cast<std::chrono::milliseconds>(
-                  std::chrono::steady_clock::now().time_since_epoch())
-                  .count());
+          // The coarse clock is read once per entry of a scan, and its few
+          // milliseconds of grain are nothing against the intervals asked for.
+          timespec now{};
+          ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+          return static_cast<std::uint64_t>(now.tv_sec) * 1000u +
+                 static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
       }) {}
 
 bool OperationFeedback::pumpMessages(unsigned intervalMs) {

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -13,9 +14,9 @@
 namespace dw {
 
 namespace {
-DIR* asDir(void* dir) {
-    return static_cast<DIR*>(dir);
-}
+// Large enough for a few hundred entries per read; most directories take one
+// read and one more that says the end.
+constexpr std::size_t BufferSize = 32 * 1024;
 
 bool selfOrParent(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
@@ -24,22 +25,42 @@ bool selfOrParent(const char* name) {
 
 DirectorySearch::DirectorySearch(const std::string& directory, std::uint8_t mask)
     : directory_(directory), mask_(mask) {
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr) {
+    // The directory the caller names may itself be reached through a link; only
+    // what lies inside it is never followed.
+    openAt(AT_FDCWD, directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+DirectorySearch::DirectorySearch(const DirectorySearch& parent, const std::string& name,
+                                 const std::string& path, std::uint8_t mask)
+    : directory_(path), mask_(mask) {
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    if (parent.fd_ >= 0) {
+        openAt(parent.fd_, name, flags);
+    } else {
+        openAt(AT_FDCWD, path, flags);
+    }
+}
+
+void DirectorySearch::openAt(int parentFd, const std::string& name, int flags) {
+    fd_ = ::openat(parentFd, name.c_str(), flags);
+    if (fd_ < 0) {
         error_ = errno;
         return;
     }
-    dir_ = dir;
     if (directory_.empty() || directory_.back() != '/') directory_ += '/';
     prefixLength_ = directory_.size();
 }
 
 DirectorySearch::~DirectorySearch() {
-    close();
+    releaseDirectory();
 }
 
 DirectorySearch::DirectorySearch(DirectorySearch&& other) noexcept
-    : dir_(std::exchange(other.dir_, nullptr)),
+    : fd_(std::exchange(other.fd_, -1)),
+      buffer_(std::move(other.buffer_)),
+      filled_(other.filled_),
+      offset_(other.offset_),
+      finished_(other.finished_),
       directory_(std::move(other.directory_)),
       prefixLength_(other.prefixLength_),
       mask_(other.mask_),
@@ -50,8 +71,12 @@ DirectorySearch::DirectorySearch(DirectorySearch&& other) noexcept
 
 DirectorySearch& DirectorySearch::operator=(DirectorySearch&& other) noexcept {
     if (this != &other) {
-        close();
-        dir_ = std::exchange(other.dir_, nullptr);
+        releaseDirectory();
+        fd_ = std::exchange(other.fd_, -1);
+        buffer_ = std::move(other.buffer_);
+        filled_ = other.filled_;
+        offset_ = other.offset_;
+        finished_ = other.finished_;
         directory_ = std::move(other.directory_);
         prefixLength_ = other.prefixLength_;
         mask_ = other.mask_;
@@ -74,11 +99,34 @@ void DirectorySearch::fillFromStat(SearchRecord& out, const struct ::stat& st,
     out.inode = static_cast<std::uint64_t>(st.st_ino);
 }
 
-void DirectorySearch::close() {
-    if (dir_ != nullptr) {
-        ::closedir(asDir(dir_));
-        dir_ = nullptr;
+void DirectorySearch::releaseDirectory() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
     }
+    buffer_.reset();
+    finished_ = true;
+}
+
+bool DirectorySearch::nextRaw() {
+    if (offset_ < filled_) return true;
+    if (finished_ || fd_ < 0) return false;
+    if (!buffer_) buffer_.reset(new char[BufferSize]);
+    const ssize_t length = ::getdents64(fd_, buffer_.get(), BufferSize);
+    if (length <= 0) {
+        // A directory removed while it was open reads as empty: nothing is
+        // left in it to report.
+        if (length < 0 && errno != ENOENT) error_ = errno;
+        // The descriptor stays open for the walk below this directory; only
+        // the buffer goes.
+        buffer_.reset();
+        finished_ = true;
+        filled_ = offset_ = 0;
+        return false;
+    }
+    filled_ = static_cast<std::size_t>(length);
+    offset_ = 0;
+    return true;
 }
 
 std::uint32_t DirectorySearch::storedBits(int directoryFd, const char* name, std::uint64_t device) {
@@ -105,22 +153,13 @@ std::uint32_t DirectorySearch::storedBits(int directoryFd, const char* name, std
 }
 
 bool DirectorySearch::next(SearchRecord& out) {
-    if (dir_ == nullptr) return false;
-    DIR* dir = asDir(dir_);
-    const int fd = ::dirfd(dir);
+    const int fd = fd_;
     const bool wantDirectories = (mask_ & attr::Directory) != 0;
     const bool wantHidden = (mask_ & attr::Hidden) != 0;
     const bool wantSystem = (mask_ & attr::System) != 0;
-    for (;;) {
-        errno = 0;
-        const struct dirent* entry = ::readdir(dir);
-        if (entry == nullptr) {
-            if (errno != 0) {
-                error_ = errno;
-                close();
-            }
-            return false;
-        }
+    while (nextRaw()) {
+        const auto* entry = reinterpret_cast<const struct dirent64*>(buffer_.get() + offset_);
+        offset_ += entry->d_reclen;
         const char* name = entry->d_name;
         const bool special = selfOrParent(name);
 
@@ -164,6 +203,7 @@ bool DirectorySearch::next(SearchRecord& out) {
         fillFromStat(out, st, attributes);
         return true;
     }
+    return false;
 }
 
 }  // namespace dw

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/SearchRecord.h"
@@ -19,6 +20,12 @@ namespace dw {
 class DirectorySearch {
 public:
     DirectorySearch(const std::string& directory, std::uint8_t mask);
+    // Searches the subdirectory name of the directory that parent has open,
+    // reached from parent's descriptor (no walk of the whole path again) and
+    // never through a link that has replaced it. path is its full path, used
+    // when parent has given up its descriptor.
+    DirectorySearch(const DirectorySearch& parent, const std::string& name, const std::string& path,
+                    std::uint8_t mask);
     ~DirectorySearch();
     DirectorySearch(DirectorySearch&& other) noexcept;
     DirectorySearch& operator=(DirectorySearch&& other) noexcept;
@@ -40,11 +47,25 @@ public:
     // error() tells which).
     bool next(SearchRecord& out);
 
+    // Closes the directory once its entries are read. A walk keeps one open
+    // directory per level to open the next level from; a very deep walk gives
+    // them up rather than run out of descriptors.
+    void releaseDirectory();
+
 private:
-    void close();
+    void openAt(int parentFd, const std::string& name, int flags);
+    // Points entry_ at the next raw entry, reading more when needed; false at
+    // the end or on an error.
+    bool nextRaw();
     std::uint32_t storedBits(int directoryFd, const char* name, std::uint64_t device);
 
-    void* dir_ = nullptr;  // DIR*
+    int fd_ = -1;
+    // Raw entries as the kernel returns them; freed at the end of the
+    // directory, so that the open levels of a walk hold no buffers.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t filled_ = 0;
+    std::size_t offset_ = 0;
+    bool finished_ = false;
     // The directory and a "/" unless it ends in one; each entry's name is put
     // after it in turn, so a full path costs no allocation per entry.
     std::string directory_;
