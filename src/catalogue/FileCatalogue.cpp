@@ -182,14 +182,20 @@ FileCatalogue::Walk::Walk(const FileCatalogue* catalogue, bool ascending)
       ascending_(ascending) {}
 
 FileEntry* FileCatalogue::Walk::next() {
+    // Entries lie in memory in the order they were found, not in the order of
+    // a walk, so every step would wait for memory; asking a few steps ahead
+    // lets those waits overlap.
+    constexpr std::size_t Ahead = 8;
     const std::vector<Slot>& slots = catalogue_->sorted_;
     if (ascending_) {
         while (position_ < slots.size()) {
+            if (position_ + Ahead < slots.size()) __builtin_prefetch(slots[position_ + Ahead].entry);
             FileEntry* e = slots[position_++].entry;
             if (e != nullptr) return e;
         }
     } else {
         while (position_ > 0) {
+            if (position_ > Ahead) __builtin_prefetch(slots[position_ - 1 - Ahead].entry);
             FileEntry* e = slots[--position_].entry;
             if (e != nullptr) return e;
         }

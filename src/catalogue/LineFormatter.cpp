@@ -75,6 +75,12 @@ std::string LineFormatter::columnText(const FileEntry& entry, ColumnId column) c
 void LineFormatter::lineText(const FileEntry& entry, std::uint16_t columnMask,
                              std::string& out) const {
     out.clear();
+    appendLineText(entry, columnMask, out);
+}
+
+void LineFormatter::appendLineText(const FileEntry& entry, std::uint16_t columnMask,
+                                   std::string& out) const {
+    const std::size_t lineStart = out.size();
     for (const ColumnTable::Column& column : ColumnTable::columns) {
         if (!ColumnTable::isShown(column.id, columnMask)) continue;
         out += ' ';
@@ -99,7 +105,7 @@ void LineFormatter::lineText(const FileEntry& entry, std::uint16_t columnMask,
                 break;
         }
     }
-    convertCase(out, lowercase_ ? LetterCase::Lower : LetterCase::Upper);
+    convertCase(out, lineStart, lowercase_ ? LetterCase::Lower : LetterCase::Upper);
 }
 
 std::string LineFormatter::lineText(const FileEntry& entry, std::uint16_t columnMask) const {

@@ -39,6 +39,8 @@ class LineFormatter {
     // the table's order, each laid out to its fixed width (never cut). No line end.
     void lineText(const FileEntry& entry, std::uint16_t columnMask, std::string& out) const;
     std::string lineText(const FileEntry& entry, std::uint16_t columnMask) const;
+    // The same line added to the end of out, which keeps what it held.
+    void appendLineText(const FileEntry& entry, std::uint16_t columnMask, std::string& out) const;
 
     // H, S, R, A and D for hidden, system, read-only, archive and directory, a
     // space for each one that is not set.

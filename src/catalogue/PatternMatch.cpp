@@ -129,6 +129,7 @@ PatternList::PatternList(std::string_view patternsText) {
             const std::size_t offset = storage_.size();
             const std::size_t dotlessLength = appendNormalised(piece, storage_);
             patterns_.push_back({offset, storage_.size() - offset, dotlessLength});
+            if (std::string_view(storage_).substr(offset) == "*.*") matchesEveryName_ = true;
         }
         from = to + 1;
     }
@@ -141,6 +142,8 @@ bool PatternList::matchesCompiled(const Compiled& pattern, std::string_view name
 }
 
 bool PatternList::matches(std::string_view name) const {
+    // The usual pattern of a scan: every name matches, so none needs a look.
+    if (matchesEveryName_) return !name.empty();
     const bool nameHasDot = hasDot(name);
     for (const Compiled& pattern : patterns_) {
         if (matchesCompiled(pattern, name, nameHasDot)) return true;

@@ -48,6 +48,7 @@ class PatternList {
 
     std::string storage_;  // every normalised pattern, one after the other
     std::vector<Compiled> patterns_;
+    bool matchesEveryName_ = false;  // one of the patterns reads as "*.*"
 };
 
 // Convenience for a single test; builds the list each time.

@@ -30,6 +30,8 @@ void appendPaddedLeft(std::string& out, std::string_view text, std::size_t width
 // it allocates only when a mapping changes the length of a character's UTF-8
 // form and the string has no room left.
 void convertCase(std::string& text, LetterCase to);
+// The same for the text from the byte offset from on.
+void convertCase(std::string& text, std::size_t from, LetterCase to);
 std::string withCase(std::string_view text, LetterCase to);
 
 // Prints a number through a printf-style format with one integer conversion

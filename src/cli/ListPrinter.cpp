@@ -123,16 +123,19 @@ bool ListPrinter::finish() {
 
 void ListPrinter::printText(const ListBox& list, const LineFormatter& formatter,
                             std::uint16_t columnMask, bool grouped) {
-    std::string line;
-    for (std::size_t i = 0; i < list.count(); ++i) {
+    // Lines follow the list order, not the order of the entries in memory:
+    // asking a few lines ahead overlaps the waits for memory.
+    constexpr std::size_t Ahead = 8;
+    const std::size_t count = list.count();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + Ahead < count) __builtin_prefetch(list.entryAt(i + Ahead));
         const FileEntry& entry = *list.entryAt(i);
         if (grouped && i > 0 &&
             entry.hasFlag(entryflag::AlternateGroup) !=
                 list.entryAt(i - 1)->hasFlag(entryflag::AlternateGroup)) {
             buffer_ += '\n';
         }
-        formatter.lineText(entry, columnMask, line);
-        buffer_ += line;
+        formatter.appendLineText(entry, columnMask, buffer_);
         buffer_ += '\n';
         flushIfFull();
     }

@@ -227,6 +227,38 @@ TEST(TextFormatCase, BytesThatDoNotDecodeStayAsTheyAre) {
     }
 }
 
+TEST(TextFormatCase, EveryAsciiByteInLongRunsAgreesWithOneByteAtATime) {
+    // Long ASCII runs are converted several bytes at a time; each byte, the
+    // neighbours of the letter ranges included, must come out as on its own,
+    // at every position and with a non-ASCII tail after the run.
+    std::string all;
+    for (int c = 1; c < 0x80; ++c) all += static_cast<char>(c);
+    for (std::size_t shift = 0; shift < 8; ++shift) {
+        const std::string text = std::string(shift, '@') + all + "\xC3\x9C" + all;
+        std::string lower;
+        std::string upper;
+        for (const char c : text) {
+            const bool capital = c >= 'A' && c <= 'Z';
+            const bool small = c >= 'a' && c <= 'z';
+            lower += capital ? static_cast<char>(c + 32) : c;
+            upper += small ? static_cast<char>(c - 32) : c;
+        }
+        // The tail's Ü maps as a whole character.
+        const std::size_t umlaut = shift + all.size();
+        lower.replace(umlaut, 2, "\xC3\xBC");
+        EXPECT_EQ(withCase(text, LetterCase::Lower), lower) << shift;
+        EXPECT_EQ(withCase(text, LetterCase::Upper), upper) << shift;
+    }
+}
+
+TEST(TextFormatCase, ConvertsOnlyFromTheOffsetGiven) {
+    std::string text = "KEEP Me: Change THIS Part Too";
+    convertCase(text, 9, LetterCase::Lower);
+    EXPECT_EQ(text, "KEEP Me: change this part too");
+    convertCase(text, 5, LetterCase::Upper);
+    EXPECT_EQ(text, "KEEP ME: CHANGE THIS PART TOO");
+}
+
 TEST(TextFormatWidth, CountsCodePointsAndUndecodableBytes) {
     EXPECT_EQ(characterCount(""), 0u);
     EXPECT_EQ(characterCount("README.TXT"), 10u);
