@@ -1,6 +1,8 @@
 #include "catalogue/FileCatalogue.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -36,11 +38,14 @@ FileCatalogue& FileCatalogue::operator=(FileCatalogue&& other) noexcept {
 
 FileCatalogue::Slot FileCatalogue::slotOf(FileEntry* entry) {
     const std::string_view name = entry->name();
-    std::uint64_t keys[2] = {0, 0};
-    for (std::size_t i = 0; i < 16; ++i) {
-        const unsigned char c =
-            i < name.size() ? asciiLower(static_cast<unsigned char>(name[i])) : 0;
-        keys[i / 8] = (keys[i / 8] << 8) | c;
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, name.data(), std::min<std::size_t>(name.size(), sizeof bytes));
+    std::uint64_t keys[2];
+    std::memcpy(keys, bytes, sizeof bytes);
+    for (std::uint64_t& key : keys) {
+        key = asciiCaseOfWord(key, false);
+        // The first byte must weigh most in a comparison of the numbers.
+        if constexpr (std::endian::native == std::endian::little) key = __builtin_bswap64(key);
     }
     return Slot{keys[0], keys[1], entry};
 }
@@ -166,7 +171,11 @@ void FileCatalogue::compact() {
 }
 
 void FileCatalogue::renumber(std::size_t from) {
-    for (std::size_t i = from; i < sorted_.size(); ++i) {
+    // Every entry is written once; see Walk::next for why the look ahead.
+    constexpr std::size_t Ahead = 8;
+    const std::size_t count = sorted_.size();
+    for (std::size_t i = from; i < count; ++i) {
+        if (i + Ahead < count) __builtin_prefetch(sorted_[i + Ahead].entry, 1);
         sorted_[i].entry->slot_ = static_cast<std::uint32_t>(i);
     }
 }

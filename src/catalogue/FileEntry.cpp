@@ -97,6 +97,7 @@ std::size_t FileEntry::extensionOffsetOf(std::string_view name) {
 
 FileKind FileEntry::kindOf(std::string_view extension, std::uint8_t attributes) {
     if ((attributes & attr::Directory) != 0) return FileKind::Directory;
+    if (extension.size() != 3) return FileKind::Other;
     for (std::string_view program : {"exe", "com", "bat", "pif"}) {
         if (equalsIgnoringAsciiCase(extension, program)) return FileKind::Program;
     }

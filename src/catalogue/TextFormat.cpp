@@ -1,5 +1,6 @@
 #include "catalogue/Utf8.h"
 #include "catalogue/TextFormat.h"
+#include "catalogue/AsciiCase.h"
 
 #include <locale.h>
 #include <wctype.h>
@@ -156,22 +157,6 @@ void appendPaddedLeft(std::string& out, std::string_view text, std::size_t width
     out += text;
 }
 
-namespace {
-// Changes the case of the ASCII letters of eight bytes at once; the caller has
-// made sure no byte has its high bit set. Each byte plus (0x80 - first) has
-// its high bit set when the byte is at least first; the letters are the bytes
-// that reach 'A' (or 'a') but not the byte after 'Z' (or 'z').
-std::uint64_t asciiCaseOfWord(std::uint64_t word, LetterCase to) {
-    constexpr std::uint64_t Ones = 0x0101010101010101u;
-    constexpr std::uint64_t High = 0x8080808080808080u;
-    const std::uint64_t first = to == LetterCase::Lower ? 'A' : 'a';
-    const std::uint64_t atLeastFirst = word + (0x80 - first) * Ones;
-    const std::uint64_t pastLast = word + (0x80 - (first + 26)) * Ones;
-    const std::uint64_t letters = (atLeastFirst & ~pastLast & High) >> 2;  // 0x20 per letter
-    return to == LetterCase::Lower ? word | letters : word & ~letters;
-}
-}  // namespace
-
 void convertCase(std::string& text, LetterCase to) {
     convertCase(text, 0, to);
 }
@@ -184,7 +169,7 @@ void convertCase(std::string& text, std::size_t from, LetterCase to) {
         std::uint64_t word;
         std::memcpy(&word, text.data() + at, 8);
         if ((word & High) != 0) break;
-        word = asciiCaseOfWord(word, to);
+        word = asciiCaseOfWord(word, to == LetterCase::Upper);
         std::memcpy(text.data() + at, &word, 8);
         at += 8;
     }

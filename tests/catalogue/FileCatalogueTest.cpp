@@ -159,6 +159,31 @@ TEST(FileCatalogueTest, MatchesAStableSortModelUnderMixedChanges) {
     }
 }
 
+TEST(FileCatalogueTest, OrderOfNamesWithBytesAroundTheLettersAndAboveAscii) {
+    // The walk must agree with the entry order for every byte: the neighbours of
+    // A-Z and a-z, and bytes of 0x80 and above whose low seven bits look like
+    // letters (they are not letters and keep their case). Lengths run across the
+    // eight- and sixteen-byte marks.
+    const char alphabet[] = {'@', 'A', 'Z', '[', '`', 'a', 'z', '{', '.', '\x7F',
+                             '\x80', '\xC1', '\xDA', '\xE1', '\xFA', '\xFF'};
+    std::mt19937 rng(11);
+    FileCatalogue catalogue;
+    std::vector<FileEntry*> model;
+    for (int i = 0; i < 3000; ++i) {
+        const std::size_t length = 1 + rng() % 20;
+        std::string name;
+        for (std::size_t k = 0; k < length; ++k) name += alphabet[rng() % sizeof alphabet];
+        // Every third name shares a long prefix, so that many ties need the rest.
+        if (i % 3 == 0) name = "SharedPrefixOf17c" + name;
+        model.push_back(adopt(catalogue, entry("/d" + std::to_string(i), name)));
+    }
+    std::vector<FileEntry*> expected = model;
+    std::stable_sort(expected.begin(), expected.end(), [](FileEntry* a, FileEntry* b) {
+        return FileEntry::catalogueLess(*a, *b);
+    });
+    EXPECT_EQ(walkAll(catalogue, true), expected);
+}
+
 TEST(FileCatalogueTest, ClearDestroysAndStartsOver) {
     FileCatalogue catalogue;
     adopt(catalogue, entry("/a", "x"));
