@@ -72,7 +72,7 @@ void FileCatalogue::reservePending() {
     if (pending_.size() == pending_.capacity()) {
         // Grow by a quarter rather than double: a scan of a million entries
         // should not carry a million empty slots.
-        pending_.reserve(pending_.size() + pending_.size() / 4 + 1024);
+        pending_.reserve(pending_.size() * 2 + 1024);
     }
 }
 
