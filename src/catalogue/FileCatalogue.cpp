@@ -148,7 +148,10 @@ void FileCatalogue::clear(bool destroy) {
 void FileCatalogue::settle() {
     if (pending_.empty()) return;
     // Stable, so that entries equal in the order keep the order of adding.
-    std::stable_sort(pending_.begin(), pending_.end(), slotLess);
+    // A lambda, not the function's address, so that the comparison is inlined
+    // into the sort's loops.
+    const auto less = [](const Slot& a, const Slot& b) { return slotLess(a, b); };
+    std::stable_sort(pending_.begin(), pending_.end(), less);
     if (holes_ > 0) compact();
     if (sorted_.empty()) {
         sorted_.swap(pending_);
@@ -157,7 +160,7 @@ void FileCatalogue::settle() {
         merged.reserve(sorted_.size() + pending_.size());
         // On ties std::merge takes the first range first: the older entries.
         std::merge(sorted_.begin(), sorted_.end(), pending_.begin(), pending_.end(),
-                   std::back_inserter(merged), slotLess);
+                   std::back_inserter(merged), less);
         sorted_.swap(merged);
     }
     std::vector<Slot>().swap(pending_);

@@ -25,13 +25,12 @@ void LineFormatter::setOptions(std::uint16_t options) {
 
 void LineFormatter::appendAttributeText(std::string& out, std::uint8_t attributes) {
     const auto mark = [&](std::uint8_t bit, char letter) {
-        out += (attributes & bit) != 0 ? letter : ' ';
+        return (attributes & bit) != 0 ? letter : ' ';
     };
-    mark(attr::Hidden, 'H');
-    mark(attr::System, 'S');
-    mark(attr::ReadOnly, 'R');
-    mark(attr::Archive, 'A');
-    mark(attr::Directory, 'D');
+    const char letters[] = {mark(attr::Hidden, 'H'), mark(attr::System, 'S'),
+                            mark(attr::ReadOnly, 'R'), mark(attr::Archive, 'A'),
+                            mark(attr::Directory, 'D')};
+    out.append(letters, sizeof letters);
 }
 
 void LineFormatter::appendRawText(const FileEntry& entry, ColumnId column, std::string& out) const {

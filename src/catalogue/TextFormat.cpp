@@ -5,7 +5,9 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/DosDateTime.h"
 
@@ -290,24 +292,49 @@ void appendGroupedNumber(std::string& out, std::string_view format, bool negativ
     appendLiteral(out, format, at);
 }
 
+namespace {
+// Two-digit fields with the separator between them, laid out on the stack so
+// that a list line gets them in one append.
+void appendTwoDigitFields(std::string& out, std::initializer_list<int> values,
+                          std::string_view separator) {
+    constexpr std::size_t LongestSeparator = 16;
+    if (separator.size() > LongestSeparator) {
+        bool first = true;
+        for (const int value : values) {
+            if (!first) out += separator;
+            first = false;
+            appendTwoDigits(out, value);
+        }
+        return;
+    }
+    char buffer[3 * 2 + 2 * LongestSeparator];
+    char* at = buffer;
+    bool first = true;
+    for (const int value : values) {
+        if (!first) at = std::copy(separator.begin(), separator.end(), at);
+        first = false;
+        *at++ = static_cast<char>('0' + value / 10 % 10);
+        *at++ = static_cast<char>('0' + value % 10);
+    }
+    out.append(buffer, static_cast<std::size_t>(at - buffer));
+}
+}  // namespace
+
 void appendDate(std::string& out, std::uint16_t packedDate, const NationalSettings& settings) {
     const int year = (dosYear(packedDate) - 1900) % 100;
     const int month = dosMonth(packedDate);
     const int day = dosDay(packedDate);
-    int fields[3] = {month, day, year};
-    if (settings.dateOrder == DateOrder::DayMonthYear) {
-        fields[0] = day;
-        fields[1] = month;
-    } else if (settings.dateOrder == DateOrder::YearMonthDay) {
-        fields[0] = year;
-        fields[1] = month;
-        fields[2] = day;
+    switch (settings.dateOrder) {
+        case DateOrder::DayMonthYear:
+            appendTwoDigitFields(out, {day, month, year}, settings.dateSeparator);
+            break;
+        case DateOrder::YearMonthDay:
+            appendTwoDigitFields(out, {year, month, day}, settings.dateSeparator);
+            break;
+        default:
+            appendTwoDigitFields(out, {month, day, year}, settings.dateSeparator);
+            break;
     }
-    appendTwoDigits(out, fields[0]);
-    out += settings.dateSeparator;
-    appendTwoDigits(out, fields[1]);
-    out += settings.dateSeparator;
-    appendTwoDigits(out, fields[2]);
 }
 
 std::string formatDate(std::uint16_t packedDate, const NationalSettings& settings) {
@@ -321,18 +348,13 @@ void appendTime(std::string& out, std::uint16_t packedTime, bool twelveHour,
     const int hours = dosHours(packedTime);
     const int minutes = dosMinutes(packedTime);
     if (twelveHour) {
-        appendTwoDigits(out, hours >= 13 ? hours - 12 : hours);
-        out += settings.timeSeparator;
-        appendTwoDigits(out, minutes);
+        appendTwoDigitFields(out, {hours >= 13 ? hours - 12 : hours, minutes},
+                             settings.timeSeparator);
         out += ' ';
         out += hours < 12 ? settings.morningSuffix : settings.afternoonSuffix;
         return;
     }
-    appendTwoDigits(out, hours);
-    out += settings.timeSeparator;
-    appendTwoDigits(out, minutes);
-    out += settings.timeSeparator;
-    appendTwoDigits(out, dosSeconds(packedTime));
+    appendTwoDigitFields(out, {hours, minutes, dosSeconds(packedTime)}, settings.timeSeparator);
 }
 
 std::string formatTime(std::uint16_t packedTime, bool twelveHour,
