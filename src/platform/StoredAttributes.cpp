@@ -17,8 +17,7 @@
 namespace dw::storedattr {
 
 namespace {
-// Room for Samba's whole record as well as the plain text, so that one call
-// answers almost every file.
+// Room for Samba's whole record as well as the plain text.
 constexpr std::size_t ReadBuffer = 256;
 
 int hexDigit(char c) {
@@ -28,24 +27,27 @@ int hexDigit(char c) {
     return -1;
 }
 
-// Reads a value through the given getter, growing the buffer only when a value
-// is larger than the usual record.
+// Reads a value through the given getter. Most files carry no value at all,
+// so the first call only asks for its length: without a buffer the kernel sets
+// none aside, and the usual answer (ENODATA) comes at the lowest cost.
 template <typename Getter>
 int readWith(Getter get, std::uint32_t& value) {
-    char buffer[ReadBuffer];
-    ssize_t length = get(buffer, sizeof buffer);
-    if (length >= 0) {
-        return parse(buffer, static_cast<std::size_t>(length), value) ? 0 : ENODATA;
-    }
-    if (errno != ERANGE) return errno;
     for (int attempt = 0; attempt < 3; ++attempt) {
         // The value may grow between the two calls; a few attempts are enough.
         const ssize_t needed = get(nullptr, 0);
         if (needed < 0) return errno;
-        std::vector<char> large(static_cast<std::size_t>(needed) + 1);
-        length = get(large.data(), large.size());
+        char small[ReadBuffer];
+        std::vector<char> large;
+        char* buffer = small;
+        std::size_t size = sizeof small;
+        if (static_cast<std::size_t>(needed) >= size) {
+            large.resize(static_cast<std::size_t>(needed) + 1);
+            buffer = large.data();
+            size = large.size();
+        }
+        const ssize_t length = get(buffer, size);
         if (length >= 0) {
-            return parse(large.data(), static_cast<std::size_t>(length), value) ? 0 : ENODATA;
+            return parse(buffer, static_cast<std::size_t>(length), value) ? 0 : ENODATA;
         }
         if (errno != ERANGE) return errno;
     }
