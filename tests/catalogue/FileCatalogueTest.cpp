@@ -184,6 +184,31 @@ TEST(FileCatalogueTest, OrderOfNamesWithBytesAroundTheLettersAndAboveAscii) {
     EXPECT_EQ(walkAll(catalogue, true), expected);
 }
 
+TEST(FileCatalogueTest, BatchesOfEverySizeComeOutInStableOrder) {
+    // One batch of adds is put in order at the first walk; the sizes cover the
+    // short runs, their edges and uneven tails, with few names so that many
+    // entries tie and must keep the order of adding.
+    std::mt19937 rng(3);
+    std::vector<std::size_t> sizes;
+    for (std::size_t n = 0; n <= 70; ++n) sizes.push_back(n);
+    for (std::size_t n : {127u, 128u, 129u, 255u, 257u, 1000u, 4097u, 6001u}) sizes.push_back(n);
+    for (const std::size_t n : sizes) {
+        SCOPED_TRACE(n);
+        FileCatalogue catalogue;
+        std::vector<FileEntry*> model;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::string name = "Name" + std::to_string(rng() % 9) + (rng() % 2 ? ".TXT" : ".txt");
+            model.push_back(adopt(catalogue, entry("/d" + std::to_string(i), name,
+                                                   year(1990 + static_cast<int>(rng() % 2)))));
+        }
+        std::vector<FileEntry*> expected = model;
+        std::stable_sort(expected.begin(), expected.end(), [](FileEntry* a, FileEntry* b) {
+            return FileEntry::catalogueLess(*a, *b);
+        });
+        ASSERT_EQ(walkAll(catalogue, true), expected);
+    }
+}
+
 TEST(FileCatalogueTest, ClearDestroysAndStartsOver) {
     FileCatalogue catalogue;
     adopt(catalogue, entry("/a", "x"));
