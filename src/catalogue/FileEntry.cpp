@@ -5,14 +5,17 @@
 #include <utility>
 
 #include "catalogue/AsciiCase.h"
+#include "catalogue/EntryArena.h"
 #include "platform/DosAttributes.h"
 
 namespace dw {
 
+static_assert(alignof(FileEntry) <= EntryArena::Alignment);
+
 void FileEntryDeleter::operator()(FileEntry* entry) const noexcept {
     if (entry == nullptr) return;
     entry->~FileEntry();
-    ::operator delete(static_cast<void*>(entry));
+    EntryArena::release(entry);
 }
 
 FileEntry::FileEntry(SharedPath directory, std::size_t nameLength, std::uint64_t size,
@@ -34,7 +37,7 @@ EntryPtr FileEntry::create(SharedPath directory, std::string_view name, std::uin
     // Names are at most NAME_MAX bytes on every POSIX file system we meet; a longer
     // text cannot name a file, so it is refused like an allocation failure.
     if (name.size() > 0xFFFF) return nullptr;
-    void* memory = ::operator new(sizeof(FileEntry) + name.size() + 1, std::nothrow);
+    void* memory = EntryArena::allocate(sizeof(FileEntry) + name.size() + 1);
     if (memory == nullptr) return nullptr;
     auto* entry = new (memory)
         FileEntry(std::move(directory), name.size(), size, date, time, attributes);
