@@ -1,6 +1,7 @@
 #include "catalogue/DirectoryScanner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 
 #include "listwindow/StringTable.h"
@@ -136,6 +137,12 @@ int DirectoryScanner::scanDirectory(DirectorySearch& search, const std::string& 
         ancestors_.push_back(id);
         const std::string path = childPath(directory, sub.name);
         DirectorySearch child(search, sub.name, path, searchmask::Scan);
+        if (child.error() == EMFILE || child.error() == ENFILE) {
+            // Out of descriptors (a low limit, or many held elsewhere): this
+            // level gives up its own and the walk below goes by full paths.
+            search.releaseDirectory();
+            child = DirectorySearch(search, sub.name, path, searchmask::Scan);
+        }
         const int result = scanDirectory(child, path, patterns);
         ancestors_.pop_back();
         if (result < 0) return result;

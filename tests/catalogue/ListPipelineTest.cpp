@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -480,6 +481,37 @@ TEST(ListPipelineLoopTest, ABindMountLoopEnds) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "bind mounts are not allowed here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Each level of the walk keeps its directory open to reach the next one; a
+// tree deeper than the descriptors the process may hold must still be walked
+// whole. Runs in a child whose descriptor limit is lowered for the test.
+TEST(ListPipelineLoopTest, ATreeDeeperThanTheDescriptorLimitIsWalkedWhole) {
+    test::TempTree tree;
+    constexpr int Depth = 150;
+    std::string path;
+    for (int level = 0; level < Depth; ++level) {
+        path += "d" + std::to_string(level % 10) + "/";
+        tree.file(path + "f.txt", 1);
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        const rlimit low{24, 24};
+        if (setrlimit(RLIMIT_NOFILE, &low) != 0) _exit(77);
+        ListState state;
+        FileServices services(tree.root());
+        RecordingFeedback feedback;
+        FakeDialogs dialogs;
+        ListPipeline pipeline(state, services, feedback, dialogs);
+        const int result = pipeline.runList("*.*", 515, true, true);
+        // Every level's directory and its file.
+        _exit(result == 1 && state.catalogue.count() == 2 * Depth ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the descriptor limit cannot be lowered here";
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 

@@ -337,6 +337,40 @@ TEST(DirectorySearch, DirectoryThatVanishesWhileSearching) {
     EXPECT_EQ(search.error(), 0);
 }
 
+TEST(DirectorySearch, SubdirectoryOpensFromItsParentAndNeverThroughALink) {
+    test::TempTree tree;
+    tree.file("top/sub/inner.txt", 3);
+    tree.file("elsewhere/secret.txt", 4);
+    tree.symlink("top/link", tree.path("elsewhere"));
+    const auto names = [](DirectorySearch& search) {
+        std::set<std::string> out;
+        SearchRecord record;
+        while (search.next(record)) out.insert(record.name);
+        return out;
+    };
+    DirectorySearch parent(tree.path("top"), searchmask::Scan);
+    parent.skipSelfAndParent();
+    EXPECT_EQ(names(parent), (std::set<std::string>{"link", "sub"}));
+
+    DirectorySearch sub(parent, "sub", tree.path("top/sub"), searchmask::Scan);
+    EXPECT_EQ(sub.error(), 0);
+    EXPECT_EQ(names(sub), (std::set<std::string>{".", "..", "inner.txt"}));
+
+    // A link where a directory was expected is not followed, from the parent's
+    // descriptor or by the path.
+    DirectorySearch viaLink(parent, "link", tree.path("top/link"), searchmask::Scan);
+    EXPECT_NE(viaLink.error(), 0);
+    EXPECT_TRUE(names(viaLink).empty());
+    parent.releaseDirectory();
+    DirectorySearch byPath(parent, "link", tree.path("top/link"), searchmask::Scan);
+    EXPECT_NE(byPath.error(), 0);
+    EXPECT_TRUE(names(byPath).empty());
+    // Once the parent has let its directory go, the path serves.
+    DirectorySearch subByPath(parent, "sub", tree.path("top/sub"), searchmask::Scan);
+    EXPECT_EQ(subByPath.error(), 0);
+    EXPECT_EQ(names(subByPath), (std::set<std::string>{".", "..", "inner.txt"}));
+}
+
 TEST(DirectorySearch, FileSystemWithoutUserAttributes) {
     // /proc keeps no extended attributes at all; its entries still come, with
     // nothing stored.
