@@ -51,80 +51,10 @@ FileCatalogue::Slot FileCatalogue::slotOf(FileEntry* entry) {
 }
 
 bool FileCatalogue::slotLess(const Slot& a, const Slot& b) {
-    // Whether the keys decide is worked out without branches: in a merge the
-    // outcome of a comparison is a coin toss that no predictor guesses. Ties
-    // of the keys are few and go to the entries.
-    const bool firstLess = a.key < b.key;
-    const bool firstEqual = a.key == b.key;
-    const bool secondLess = a.key2 < b.key2;
-    const bool secondEqual = a.key2 == b.key2;
-    if (firstEqual & secondEqual) [[unlikely]] {
-        // The first sixteen bytes agree already.
-        return FileEntry::compareFrom(*a.entry, *b.entry, 16) < 0;
-    }
-    return firstLess | (firstEqual & secondLess);
-}
-
-void FileCatalogue::sortSlots(std::vector<Slot>& slots) {
-    // A stable bottom-up merge sort. Short runs are put in order by insertion
-    // first; then neighbouring runs are merged, the shorter of the two moved
-    // out to a buffer of at most half the slots and merged back in place, the
-    // left run's slot first on a tie. The choice of the next slot is a
-    // conditional move, not a branch.
-    constexpr std::size_t Run = 16;
-    const std::size_t count = slots.size();
-    Slot* const data = slots.data();
-    for (std::size_t from = 0; from < count; from += Run) {
-        const std::size_t to = std::min(count, from + Run);
-        for (std::size_t i = from + 1; i < to; ++i) {
-            const Slot moving = data[i];
-            std::size_t j = i;
-            for (; j > from && slotLess(moving, data[j - 1]); --j) data[j] = data[j - 1];
-            data[j] = moving;
-        }
-    }
-    if (count <= Run) return;
-    std::vector<Slot> buffer((count + 1) / 2);
-    for (std::size_t width = Run; width < count; width *= 2) {
-        for (std::size_t left = 0; left + width < count; left += 2 * width) {
-            const std::size_t middle = left + width;
-            const std::size_t right = std::min(count, middle + width);
-            // Already in order: nothing to merge.
-            if (!slotLess(data[middle], data[middle - 1])) continue;
-            if (middle - left <= right - middle) {
-                // Forwards, with the left run set aside.
-                std::copy(data + left, data + middle, buffer.data());
-                const Slot* a = buffer.data();
-                const Slot* const aEnd = buffer.data() + (middle - left);
-                const Slot* b = data + middle;
-                const Slot* const bEnd = data + right;
-                Slot* out = data + left;
-                while (a != aEnd && b != bEnd) {
-                    const bool takeRight = slotLess(*b, *a);
-                    *out++ = takeRight ? *b : *a;
-                    b += takeRight;
-                    a += !takeRight;
-                }
-                // What is left of the right run is in place already.
-                std::copy(a, aEnd, out);
-            } else {
-                // Backwards, with the shorter right run set aside; on a tie the
-                // right slot goes last.
-                std::copy(data + middle, data + right, buffer.data());
-                const Slot* a = data + middle;  // one past the left slot to take
-                const Slot* b = buffer.data() + (right - middle);
-                Slot* out = data + right;
-                while (a != data + left && b != buffer.data()) {
-                    const bool takeLeft = slotLess(*(b - 1), *(a - 1));
-                    *--out = takeLeft ? *(a - 1) : *(b - 1);
-                    a -= takeLeft;
-                    b -= !takeLeft;
-                }
-                // What is left of the left run is in place already.
-                std::copy_backward(static_cast<const Slot*>(buffer.data()), b, out);
-            }
-        }
-    }
+    if (a.key != b.key) return a.key < b.key;
+    if (a.key2 != b.key2) return a.key2 < b.key2;
+    // Equal keys: the first sixteen bytes agree already.
+    return FileEntry::compareFrom(*a.entry, *b.entry, 16) < 0;
 }
 
 void FileCatalogue::ensureIdentity() const {
@@ -218,8 +148,10 @@ void FileCatalogue::clear(bool destroy) {
 void FileCatalogue::settle() {
     if (pending_.empty()) return;
     // Stable, so that entries equal in the order keep the order of adding.
-    sortSlots(pending_);
+    // A lambda, not the function's address, so that the comparison is inlined
+    // into the sort's loops.
     const auto less = [](const Slot& a, const Slot& b) { return slotLess(a, b); };
+    std::stable_sort(pending_.begin(), pending_.end(), less);
     if (holes_ > 0) compact();
     if (sorted_.empty()) {
         sorted_.swap(pending_);

@@ -91,7 +91,6 @@ private:
     void append(FileEntry* raw);
     void reservePending();
     static bool slotLess(const Slot& a, const Slot& b);
-    static void sortSlots(std::vector<Slot>& slots);
 
     void settle();
     void compact();
