@@ -23,6 +23,14 @@ public:
     std::size_t hash() const;
     bool empty() const { return node_ == nullptr || text().empty(); }
 
+    // Loops over entries in list order meet their paths in no order at all;
+    // these ask for the path's record, and once that has come for its bytes,
+    // a few entries ahead.
+    void prefetchRecord() const { __builtin_prefetch(node_); }
+    void prefetchText() const {
+        if (node_ != nullptr) __builtin_prefetch(node_->text.data());
+    }
+
     // Exact byte equality: two paths that differ in case are two directories here.
     friend bool operator==(const SharedPath& a, const SharedPath& b) {
         return a.node_ == b.node_ || (a.hash() == b.hash() && a.text() == b.text());

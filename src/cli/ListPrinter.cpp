@@ -125,10 +125,13 @@ void ListPrinter::printText(const ListBox& list, const LineFormatter& formatter,
                             std::uint16_t columnMask, bool grouped) {
     // Lines follow the list order, not the order of the entries in memory:
     // asking a few lines ahead overlaps the waits for memory.
-    constexpr std::size_t Ahead = 8;
+    // The entry first, then its path's record, then the path's bytes.
+    constexpr std::size_t Ahead = 12;
     const std::size_t count = list.count();
     for (std::size_t i = 0; i < count; ++i) {
         if (i + Ahead < count) __builtin_prefetch(list.entryAt(i + Ahead));
+        if (i + Ahead * 2 / 3 < count) list.entryAt(i + Ahead * 2 / 3)->sharedPath().prefetchRecord();
+        if (i + Ahead / 3 < count) list.entryAt(i + Ahead / 3)->sharedPath().prefetchText();
         const FileEntry& entry = *list.entryAt(i);
         if (grouped && i > 0 &&
             entry.hasFlag(entryflag::AlternateGroup) !=
