@@ -101,13 +101,27 @@ std::size_t FileEntry::extensionOffsetOf(std::string_view name) {
 FileKind FileEntry::kindOf(std::string_view extension, std::uint8_t attributes) {
     if ((attributes & attr::Directory) != 0) return FileKind::Directory;
     if (extension.size() != 3) return FileKind::Other;
-    for (std::string_view program : {"exe", "com", "bat", "pif"}) {
-        if (equalsIgnoringAsciiCase(extension, program)) return FileKind::Program;
+    // Every name of a scan comes here: the three letters, lowered, as one
+    // number against the eight known ones.
+    const auto letters = [](std::string_view text) {
+        return static_cast<std::uint32_t>(asciiLower(static_cast<unsigned char>(text[0]))) << 16 |
+               static_cast<std::uint32_t>(asciiLower(static_cast<unsigned char>(text[1]))) << 8 |
+               asciiLower(static_cast<unsigned char>(text[2]));
+    };
+    switch (letters(extension)) {
+        case 'e' << 16 | 'x' << 8 | 'e':
+        case 'c' << 16 | 'o' << 8 | 'm':
+        case 'b' << 16 | 'a' << 8 | 't':
+        case 'p' << 16 | 'i' << 8 | 'f':
+            return FileKind::Program;
+        case 'd' << 16 | 'o' << 8 | 'c':
+        case 't' << 16 | 'x' << 8 | 't':
+        case 'i' << 16 | 'n' << 8 | 'i':
+        case 'l' << 16 | 's' << 8 | 't':
+            return FileKind::Document;
+        default:
+            return FileKind::Other;
     }
-    for (std::string_view document : {"doc", "txt", "ini", "lst"}) {
-        if (equalsIgnoringAsciiCase(extension, document)) return FileKind::Document;
-    }
-    return FileKind::Other;
 }
 
 }  // namespace dw

@@ -38,6 +38,12 @@ TEST(FileEntryTest, ExtensionAndKindFollowTheLastDot) {
         {"trailing.", 0, "", FileKind::Other},
         {"setup.pif", 0, "pif", FileKind::Program},
         {"files.Lst", 0, "Lst", FileKind::Document},
+        {"command.Com", 0, "Com", FileKind::Program},
+        {"run.bAt", 0, "bAt", FileKind::Program},
+        {"read.TxT", 0, "TxT", FileKind::Document},
+        // Bytes above ASCII whose low bits spell a known extension are not it.
+        {"x.\xC5XE", 0, "\xC5XE", FileKind::Other},
+        {"x.t\xF8t", 0, "t\xF8t", FileKind::Other},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
