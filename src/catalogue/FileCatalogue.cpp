@@ -70,8 +70,9 @@ void FileCatalogue::ensureIdentity() const {
 
 void FileCatalogue::reservePending() {
     if (pending_.size() == pending_.capacity()) {
-        // Grow by a quarter rather than double: a scan of a million entries
-        // should not carry a million empty slots.
+        // Doubling: capacity not yet used is address space the system has not
+        // handed out, so it costs no memory, and a million adds copy the
+        // slots only a few times.
         pending_.reserve(pending_.size() * 2 + 1024);
     }
 }
