@@ -1,4 +1,5 @@
 #include "qt/QtText.h"
+#include "qt/BlackFrame.h"
 #include "qt/DeletionDialog.h"
 
 #include <QCloseEvent>
@@ -33,12 +34,7 @@ DeletionDialog::DeletionDialog(FileListWindow& window, OpenHook openHook, QWidge
 
     // The question sits in a black frame, centred; a shortened path is at most
     // some 35 characters, so that much room keeps the dialog from jumping.
-    auto* frame = new QFrame(this);
-    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame->setLineWidth(1);
-    QPalette framePalette = frame->palette();
-    framePalette.setColor(QPalette::WindowText, Qt::black);
-    frame->setPalette(framePalette);
+    auto* frame = makeBlackFrame(this);
     question_ = new QLabel(frame);
     question_->setObjectName("Question");
     question_->setAlignment(Qt::AlignCenter);

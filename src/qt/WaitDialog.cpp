@@ -1,4 +1,5 @@
 #include "qt/QtText.h"
+#include "qt/BlackFrame.h"
 #include "qt/WaitDialog.h"
 
 #include <QCloseEvent>
@@ -33,12 +34,7 @@ WaitDialog::WaitDialog(const QString& text, bool withGauge, OperationFeedback& f
     text_->setWordWrap(true);
 
     // The black frame around the gauge.
-    auto* frame = new QFrame(this);
-    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-    frame->setLineWidth(1);
-    QPalette framePalette = frame->palette();
-    framePalette.setColor(QPalette::WindowText, Qt::black);
-    frame->setPalette(framePalette);
+    auto* frame = makeBlackFrame(this);
     gauge_ = new ProgressGauge(frame);
     auto* frameLayout = new QHBoxLayout(frame);
     frameLayout->setContentsMargins(1, 1, 1, 1);

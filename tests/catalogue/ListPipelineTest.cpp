@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -453,66 +454,62 @@ TEST_F(ListPipelineTest, ADropDuringAScanIsRefusedSoTheCatalogueStaysWhole) {
 namespace dw {
 namespace {
 
+// Runs setUp and then a scan of everything under root in a forked child, so
+// that what setUp changes (mounts, limits) ends with it. The child's status
+// comes back: 0 when the scan found expected entries, 1 when not, 77 when
+// setUp could not be done here.
+int scanInChild(const std::string& root, std::size_t expected, const std::function<bool()>& setUp) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!setUp()) _exit(77);
+        ListState state;
+        FileServices services(root);
+        RecordingFeedback feedback;
+        FakeDialogs dialogs;
+        ListPipeline pipeline(state, services, feedback, dialogs);
+        const int result = pipeline.runList("*.*", 515, true, true);
+        _exit(result == 1 && state.catalogue.count() == expected ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
 // A directory bound into itself: the walk must end, listing the mount point
-// as an entry without entering it again. Runs in a child with a mount
-// namespace of its own, so that nothing stays mounted after the test.
+// as an entry without entering it again. The mount lives in a namespace of
+// the child's own, so that nothing stays mounted after the test.
 TEST(ListPipelineLoopTest, ABindMountLoopEnds) {
     test::TempTree tree;
     tree.file("a/f.txt", 1);
     tree.dir("a/loop");
-    const pid_t child = fork();
-    if (child == 0) {
-        if (unshare(CLONE_NEWNS) != 0 ||
-            mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount(tree.path("a").c_str(), tree.path("a/loop").c_str(), nullptr, MS_BIND,
-                  nullptr) != 0) {
-            _exit(77);  // not allowed here
-        }
-        ListState state;
-        FileServices services(tree.root());
-        RecordingFeedback feedback;
-        FakeDialogs dialogs;
-        ListPipeline pipeline(state, services, feedback, dialogs);
-        const int result = pipeline.runList("*.*", 515, true, true);
-        // a, a/f.txt, a/loop: the loop is an entry but is not walked.
-        _exit(result == 1 && state.catalogue.count() == 3 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "bind mounts are not allowed here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // a, a/f.txt, a/loop: the loop is an entry but is not walked.
+    const int status = scanInChild(tree.root(), 3, [&] {
+        return unshare(CLONE_NEWNS) == 0 &&
+               mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount(tree.path("a").c_str(), tree.path("a/loop").c_str(), nullptr, MS_BIND,
+                     nullptr) == 0;
+    });
+    if (status == 77) GTEST_SKIP() << "bind mounts are not allowed here";
+    EXPECT_EQ(status, 0);
 }
 
 // Each level of the walk keeps its directory open to reach the next one; a
 // tree deeper than the descriptors the process may hold must still be walked
-// whole. Runs in a child whose descriptor limit is lowered for the test.
+// whole: every level's directory and its file.
 TEST(ListPipelineLoopTest, ATreeDeeperThanTheDescriptorLimitIsWalkedWhole) {
     test::TempTree tree;
-    constexpr int Depth = 150;
+    constexpr std::size_t Depth = 150;
     std::string path;
-    for (int level = 0; level < Depth; ++level) {
+    for (std::size_t level = 0; level < Depth; ++level) {
         path += "d" + std::to_string(level % 10) + "/";
         tree.file(path + "f.txt", 1);
     }
-    const pid_t child = fork();
-    if (child == 0) {
+    const int status = scanInChild(tree.root(), 2 * Depth, [] {
         const rlimit low{24, 24};
-        if (setrlimit(RLIMIT_NOFILE, &low) != 0) _exit(77);
-        ListState state;
-        FileServices services(tree.root());
-        RecordingFeedback feedback;
-        FakeDialogs dialogs;
-        ListPipeline pipeline(state, services, feedback, dialogs);
-        const int result = pipeline.runList("*.*", 515, true, true);
-        // Every level's directory and its file.
-        _exit(result == 1 && state.catalogue.count() == 2 * Depth ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "the descriptor limit cannot be lowered here";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return setrlimit(RLIMIT_NOFILE, &low) == 0;
+    });
+    if (status == 77) GTEST_SKIP() << "the descriptor limit cannot be lowered here";
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ extern char** environ;
 namespace dw {
 namespace {
 
+using test::asciiUpper;
+
 struct Outcome {
     std::string out;
     std::string err;
@@ -143,11 +145,6 @@ std::vector<std::string> splitLines(const std::string& text) {
 
 std::string asciiLower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string asciiUpper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 

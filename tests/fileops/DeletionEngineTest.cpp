@@ -25,6 +25,9 @@
 namespace dw {
 namespace {
 
+using test::exists;
+using test::asciiUpper;
+
 using Answer = OperationFeedback::Answer;
 using Icon = OperationFeedback::Icon;
 using Buttons = OperationFeedback::Buttons;
@@ -78,17 +81,6 @@ public:
     std::string directory;
     int shown = 0;
 };
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The temporary paths are ASCII, so this is what the display shows of them.
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // A list window over a temporary tree with the deletion engine installed and
 // its removals recorded.
@@ -234,7 +226,7 @@ TEST_F(DeletionEngineTest, OneFileFromQuestionToTotals) {
     EXPECT_EQ(dialog.captions[0], "Deleting files...");
     EXPECT_EQ(dialog.captions.back(), "Deleting 1 file...");
     EXPECT_EQ(dialog.questions.back(),
-              "Delete " + upper(DeletionEngine::shortDisplayPath(file)) + "?");
+              "Delete " + asciiUpper(DeletionEngine::shortDisplayPath(file)) + "?");
     EXPECT_EQ(list().caret(), lineOf("A.txt"));
     const std::uint64_t totalBefore = list().totals().totalBytes;
 
@@ -262,7 +254,7 @@ TEST_F(DeletionEngineTest, NamesThatDifferOnlyInCaseAreDifferentFiles) {
 
     window.command(cmd::DeleteFile);
     EXPECT_EQ(dialog.questions.back(),
-              "Delete " + upper(DeletionEngine::shortDisplayPath(mixed)) + "?");
+              "Delete " + asciiUpper(DeletionEngine::shortDisplayPath(mixed)) + "?");
     window.command(DeletionEngine::DeleteCommand);
     EXPECT_FALSE(exists(mixed));
     EXPECT_TRUE(exists(capitals));
@@ -281,7 +273,7 @@ TEST_F(DeletionEngineTest, TheCaptionCountsDownAndEachDeleteNamesTheNext) {
     window.command(DeletionEngine::DeleteCommand);
     EXPECT_EQ(dialog.captions.back(), "Deleting 2 files...");
     EXPECT_EQ(dialog.questions.back(),
-              "Delete " + upper(DeletionEngine::shortDisplayPath(tree.path("b.txt"))) + "?");
+              "Delete " + asciiUpper(DeletionEngine::shortDisplayPath(tree.path("b.txt"))) + "?");
     EXPECT_EQ(engine.state(), State::Asking);
     expectTotals(feedback.pane[OperationFeedback::MessagePane], 0, 1);
     window.command(DeletionEngine::DeleteCommand);
@@ -341,7 +333,7 @@ TEST_F(DeletionEngineTest, WarningBoxesAndWhatEachAnswerDoes) {
             w.command(DeletionEngine::DeleteCommand);
             ASSERT_EQ(fb.questions.size(), 1u);
             EXPECT_EQ(fb.questions[0].text, kind.text);
-            EXPECT_EQ(fb.questions[0].caption, upper(t.path(kind.name)));
+            EXPECT_EQ(fb.questions[0].caption, asciiUpper(t.path(kind.name)));
             EXPECT_EQ(fb.questions[0].icon, Icon::Exclamation);
             EXPECT_EQ(fb.questions[0].buttons, Buttons::YesNoCancel);
             const std::string full = t.path(kind.name);
@@ -354,7 +346,7 @@ TEST_F(DeletionEngineTest, WarningBoxesAndWhatEachAnswerDoes) {
                     EXPECT_EQ(e.state(), State::Asking);
                     EXPECT_EQ(view.questions.back(),
                               "Delete " +
-                                  upper(DeletionEngine::shortDisplayPath(t.path("zz-next.txt"))) +
+                                  asciiUpper(DeletionEngine::shortDisplayPath(t.path("zz-next.txt"))) +
                                   "?");
                     break;
                 case Answer::No:
@@ -421,7 +413,7 @@ TEST_F(DeletionEngineTest, AFileThatCannotBeRemovedAsksToContinue) {
         w.command(DeletionEngine::DeleteCommand);
         ASSERT_EQ(fb.questions.size(), 1u);
         EXPECT_EQ(fb.questions[0].text,
-                  "Is a directory: " + upper(t.path("a-stuck")) + ". Continue?");
+                  "Is a directory: " + asciiUpper(t.path("a-stuck")) + ". Continue?");
         EXPECT_EQ(fb.questions[0].caption, "Diskwarden (" + std::to_string(EISDIR) + ")");
         EXPECT_EQ(fb.questions[0].icon, Icon::Stop);
         EXPECT_EQ(fb.questions[0].buttons, Buttons::OkCancel);
@@ -458,7 +450,7 @@ TEST_F(DeletionEngineTest, ADirectoryGoesWithItsTreeAndItsListedEntries) {
     window.command(cmd::DeleteFile);
     EXPECT_EQ(
         dialog.questions.back(),
-        "Delete " + upper(DeletionEngine::shortDisplayPath(tree.path("dir"))) + "/ directory?");
+        "Delete " + asciiUpper(DeletionEngine::shortDisplayPath(tree.path("dir"))) + "/ directory?");
     window.command(DeletionEngine::DeleteCommand);
     EXPECT_FALSE(exists(tree.path("dir")));
     expectTotals(feedback.pane[OperationFeedback::MessagePane], 2, 5);
@@ -514,14 +506,14 @@ TEST_F(DeletionEngineTest, DeleteAllStopsAtCancelInAWarningInTheMiddle) {
         EXPECT_TRUE(selected(kept)) << kept << " stays selected";
     }
     ASSERT_EQ(feedback.questions.size(), 1u);
-    EXPECT_EQ(feedback.questions[0].caption, upper(tree.path("b.txt")));
+    EXPECT_EQ(feedback.questions[0].caption, asciiUpper(tree.path("b.txt")));
     EXPECT_EQ(engine.state(), State::Idle);
     EXPECT_FALSE(dialog.open);
     EXPECT_EQ(feedback.busyCount(), 0);
     ASSERT_FALSE(feedback.cursors.empty());
     EXPECT_EQ(feedback.cursors.back(), OperationFeedback::Cursor::Arrow);
     EXPECT_NE(std::find(dialog.questions.begin(), dialog.questions.end(),
-                        "Deleting " + upper(DeletionEngine::shortDisplayPath(tree.path("a2.txt")))),
+                        "Deleting " + asciiUpper(DeletionEngine::shortDisplayPath(tree.path("a2.txt")))),
               dialog.questions.end())
         << "Delete All states what it deletes";
     expectTotals(feedback.statusHistory.back(), 0, 2);
@@ -602,7 +594,7 @@ TEST_F(DeletionEngineTest, DeleteNeverActsOnALineTheDialogDidNotName) {
     select({"a.txt", "b.txt"});
     window.command(cmd::DeleteFile);
     const std::string namedB =
-        "Delete " + upper(DeletionEngine::shortDisplayPath(tree.path("b.txt"))) + "?";
+        "Delete " + asciiUpper(DeletionEngine::shortDisplayPath(tree.path("b.txt"))) + "?";
     ASSERT_NE(dialog.questions.back(), namedB);
     // The named line goes behind the engine's back, so that another file's
     // line takes its place.
@@ -648,7 +640,7 @@ TEST_F(DeletionEngineTest, ADirectoryThatCannotBeRemovedKeepsItsLine) {
     window.command(cmd::DeleteFile);
     window.command(DeletionEngine::DeleteCommand);
     ASSERT_EQ(feedback.questions.size(), 2u);
-    EXPECT_EQ(feedback.questions[1].text, "Directory not empty\n: " + upper(tree.path("dir")));
+    EXPECT_EQ(feedback.questions[1].text, "Directory not empty\n: " + asciiUpper(tree.path("dir")));
     EXPECT_EQ(feedback.questions[1].caption, "Error");
     EXPECT_TRUE(exists(tree.path("dir/new.txt")));
     ASSERT_GE(lineOf("dir"), 0);
@@ -794,7 +786,7 @@ TEST(DeletionEnginePermissions, AReadOnlyFileInAReadOnlyDirectoryStaysAsItWas) {
         window.command(DeletionEngine::DeleteCommand);
         if (feedback.questions.size() != 2) return 11;
         if (feedback.questions[0].text != kFileWarning) return 12;
-        if (feedback.questions[1].text != "Permission denied: " + upper(file) + ". Continue?") {
+        if (feedback.questions[1].text != "Permission denied: " + asciiUpper(file) + ". Continue?") {
             return 13;
         }
         if (feedback.questions[1].caption != "Diskwarden (" + std::to_string(EACCES) + ")") {

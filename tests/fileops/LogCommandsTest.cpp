@@ -20,6 +20,8 @@
 namespace dw {
 namespace {
 
+using test::exists;
+
 using Feedback = OperationFeedback;
 
 const CommandState StartState{true, false, "Start/View Lo&g...\tCtrl+L"};
@@ -28,11 +30,6 @@ const CommandState StopState{true, true, "Stop Lo&g\tCtrl+L"};
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
 }
 
 // Answers the Logging dialog like a user: looks at what it was given, may

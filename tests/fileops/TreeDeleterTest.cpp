@@ -22,6 +22,9 @@
 namespace dw {
 namespace {
 
+using test::exists;
+using test::asciiUpper;
+
 using Answer = OperationFeedback::Answer;
 using Outcome = TreeDeleter::Outcome;
 
@@ -30,17 +33,6 @@ const std::string kTreeWarning =
     "continue,\n<Cancel> to stop directory deletion.";
 
 using Recorder = test::PathRecorder;
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-// The temporary paths are ASCII, so this is what the display shows of them.
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 int openDescriptors() {
     int n = 0;
@@ -141,7 +133,7 @@ TEST_F(TreeDeleterTest, TheTopItselfIsNeverFollowed) {
     EXPECT_TRUE(exists(tree.path("target/precious.txt")));
     EXPECT_TRUE(exists(link));
     ASSERT_EQ(feedback.questions.size(), 1u);
-    EXPECT_EQ(feedback.questions[0].text, "Not a directory\n: " + upper(link));
+    EXPECT_EQ(feedback.questions[0].text, "Not a directory\n: " + asciiUpper(link));
     EXPECT_EQ(feedback.questions[0].caption, "Error");
     EXPECT_EQ(feedback.questions[0].icon, OperationFeedback::Icon::Stop);
     EXPECT_EQ(feedback.questions[0].buttons, OperationFeedback::Buttons::Ok);
@@ -176,7 +168,7 @@ TEST_F(TreeDeleterTest, ReadOnlyHiddenAndSystemFilesAreConfirmedOneByOne) {
             const Outcome outcome = d.deleteTree(tree.path("case"));
             ASSERT_EQ(fb.questions.size(), 1u);
             EXPECT_EQ(fb.questions[0].text, kTreeWarning);
-            EXPECT_EQ(fb.questions[0].caption, upper(file));
+            EXPECT_EQ(fb.questions[0].caption, asciiUpper(file));
             EXPECT_EQ(fb.questions[0].icon, OperationFeedback::Icon::Exclamation);
             EXPECT_EQ(fb.questions[0].buttons, OperationFeedback::Buttons::OkCancel);
             if (answer == Answer::Ok) {
@@ -226,7 +218,7 @@ TEST_F(TreeDeleterTest, CancelDeepInTheTreeKeepsWhatIsLeftAndWhatWasRemovedStays
     }
     EXPECT_TRUE(feedback.stopRequested());
     ASSERT_EQ(feedback.questions.size(), 1u);
-    EXPECT_EQ(feedback.questions[0].caption, upper(tree.path("top/a/b/c/.secret")));
+    EXPECT_EQ(feedback.questions[0].caption, asciiUpper(tree.path("top/a/b/c/.secret")));
 }
 
 TEST_F(TreeDeleterTest, AFileThatAppearsMeanwhileIsReportedAndNothingElseIsTouched) {
@@ -239,7 +231,7 @@ TEST_F(TreeDeleterTest, AFileThatAppearsMeanwhileIsReportedAndNothingElseIsTouch
 
     EXPECT_EQ(deleter.deleteTree(tree.path("top")), Outcome::Failed);
     ASSERT_EQ(feedback.questions.size(), 1u);
-    EXPECT_EQ(feedback.questions[0].text, "Directory not empty\n: " + upper(tree.path("top")));
+    EXPECT_EQ(feedback.questions[0].text, "Directory not empty\n: " + asciiUpper(tree.path("top")));
     EXPECT_EQ(feedback.questions[0].caption, "Error");
     EXPECT_TRUE(exists(intruder));
     EXPECT_TRUE(exists(tree.path("outside.txt")));
@@ -349,7 +341,7 @@ TEST_F(TreeDeleterPermissionsTest, AReadOnlyParentKeepsTheDirectoryAndReportsIt)
         if (deleter.deleteTree(top) != Outcome::Failed) return 10;
         if (recorder.paths != std::vector<std::string>{top + "/a.txt"}) return 11;
         if (feedback.questions.size() != 1) return 12;
-        if (feedback.questions[0].text != "Permission denied\n: " + upper(top)) return 13;
+        if (feedback.questions[0].text != "Permission denied\n: " + asciiUpper(top)) return 13;
         if (feedback.questions[0].caption != "Error") return 14;
         return 0;
     });
@@ -370,7 +362,7 @@ TEST_F(TreeDeleterPermissionsTest, ADirectoryThatCannotBeEnteredStopsTheTree) {
         TreeDeleter deleter(feedback, nullptr);
         if (deleter.deleteTree(top) != Outcome::Failed) return 10;
         if (feedback.questions.size() != 1) return 11;
-        if (feedback.questions[0].text != "Permission denied\n: " + upper(top + "/closed")) {
+        if (feedback.questions[0].text != "Permission denied\n: " + asciiUpper(top + "/closed")) {
             return 12;
         }
         return 0;

@@ -22,6 +22,8 @@
 namespace dw {
 namespace {
 
+using test::userXattrsWork;
+
 using Names = std::set<std::string>;
 
 std::map<std::string, SearchRecord> searchAll(const std::string& directory, std::uint8_t mask,
@@ -45,16 +47,6 @@ Names namesOf(const std::map<std::string, SearchRecord>& found) {
 void storeRaw(const std::string& path, const std::string& value) {
     ASSERT_EQ(::lsetxattr(path.c_str(), "user.DOSATTRIB", value.data(), value.size(), 0), 0)
         << path << ": " << errno;
-}
-
-bool userXattrsWork(const std::string& directory) {
-    const std::string probe = directory + "/.xattr-probe";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-    const bool ok = ::lsetxattr(probe.c_str(), "user.DOSATTRIB", "0x0", 3, 0) == 0;
-    ::unlink(probe.c_str());
-    return ok;
 }
 
 // A directory with one entry of every kind the attribute byte tells apart.

@@ -18,15 +18,8 @@
 namespace dw {
 namespace {
 
-bool userXattrsWork(const std::string& directory) {
-    const std::string probe = directory + "/.xattr-probe";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd < 0) return false;
-    ::close(fd);
-    const bool ok = ::lsetxattr(probe.c_str(), "user.DOSATTRIB", "0x0", 3, 0) == 0;
-    ::unlink(probe.c_str());
-    return ok;
-}
+using test::exists;
+using test::userXattrsWork;
 
 // The raw stored value, or "<none>" when the entry has no user.DOSATTRIB.
 std::string stored(const std::string& path) {
@@ -44,11 +37,6 @@ unsigned modeOf(const std::string& path) {
     struct stat st;
     EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
     return st.st_mode & 07777;
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
 }
 
 TEST(FileServicesPaths, LexicalNormalisation) {

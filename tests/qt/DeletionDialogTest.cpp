@@ -21,12 +21,9 @@
 namespace dw {
 namespace {
 
-using test::click;
+using test::exists;
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
+using test::click;
 
 class Recorder : public DeletionRecorder {
 public:

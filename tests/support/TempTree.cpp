@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -126,6 +128,26 @@ std::time_t localTime(int year, int month, int day, int hours, int minutes, int 
     t.tm_sec = seconds;
     t.tm_isdst = -1;
     return mktime(&t);
+}
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string asciiUpper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool userXattrsWork(const std::string& directory) {
+    const std::string probe = directory + "/.xattr-probe";
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
+    if (fd < 0) return false;
+    ::close(fd);
+    const bool ok = ::lsetxattr(probe.c_str(), "user.DOSATTRIB", "0x0", 3, 0) == 0;
+    ::unlink(probe.c_str());
+    return ok;
 }
 
 }  // namespace dw::test

@@ -31,6 +31,15 @@ private:
     std::string root_;
 };
 
+// Whether an entry is there; a link counts as itself, whatever it points to.
+bool exists(const std::string& path);
+
+// The text with a-z raised, as the display shows an ASCII path in upper case.
+std::string asciiUpper(std::string text);
+
+// Whether the file system under directory keeps user extended attributes.
+bool userXattrsWork(const std::string& directory);
+
 // Seconds since the epoch of a local date and time.
 std::time_t localTime(int year, int month, int day, int hours = 0, int minutes = 0,
                       int seconds = 0);
