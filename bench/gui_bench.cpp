@@ -10,7 +10,7 @@
 #include <string>
 
 #include "listwindow/FileListWindow.h"
-#include "listwindow/RecordingFeedback.h"
+#include "ports/RecordingFeedback.h"
 #include "qt/ColumnHeader.h"
 #include "qt/FileListView.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "listwindow/FileListWindow.h"
-#include "listwindow/RecordingFeedback.h"
+#include "ports/RecordingFeedback.h"
 
 using namespace dw;
 using Clock = std::chrono::steady_clock;

@@ -7,7 +7,7 @@
 #include <limits>
 #include <utility>
 
-#include "catalogue/AsciiCase.h"
+#include "text/AsciiCase.h"
 
 namespace dw {
 

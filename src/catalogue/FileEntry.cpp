@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "catalogue/AsciiCase.h"
+#include "text/AsciiCase.h"
 #include "catalogue/EntryArena.h"
 #include "platform/DosAttributes.h"
 

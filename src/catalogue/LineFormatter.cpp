@@ -1,6 +1,6 @@
 #include "catalogue/LineFormatter.h"
 
-#include "catalogue/TextFormat.h"
+#include "text/TextFormat.h"
 #include "platform/DosAttributes.h"
 
 namespace dw {

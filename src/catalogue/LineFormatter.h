@@ -4,7 +4,7 @@
 
 #include "catalogue/ColumnTable.h"
 #include "catalogue/FileEntry.h"
-#include "catalogue/NationalSettings.h"
+#include "text/NationalSettings.h"
 
 namespace dw {
 

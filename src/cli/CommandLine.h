@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "listwindow/ListMode.h"
-#include "listwindow/Options.h"
+#include "ports/ListMode.h"
+#include "ports/Options.h"
 
 namespace dw {
 

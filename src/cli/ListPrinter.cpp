@@ -1,4 +1,4 @@
-#include "catalogue/Utf8.h"
+#include "text/Utf8.h"
 #include "cli/ListPrinter.h"
 
 #include <cerrno>

@@ -6,7 +6,7 @@
 
 #include "catalogue/FileEntry.h"
 #include "catalogue/LineFormatter.h"
-#include "listwindow/ListBox.h"
+#include "listing/ListBox.h"
 
 namespace dw {
 

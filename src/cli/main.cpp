@@ -11,15 +11,15 @@
 #include <string_view>
 
 #include "catalogue/LineFormatter.h"
-#include "catalogue/ListPipeline.h"
-#include "catalogue/NationalSettings.h"
+#include "listing/ListPipeline.h"
+#include "text/NationalSettings.h"
 #include "cli/CommandLine.h"
 #include "cli/ListPrinter.h"
-#include "listwindow/DialogHost.h"
-#include "listwindow/ListMode.h"
-#include "listwindow/ListState.h"
-#include "listwindow/RecordingFeedback.h"
-#include "listwindow/StringTable.h"
+#include "ports/DialogHost.h"
+#include "ports/ListMode.h"
+#include "listing/ListState.h"
+#include "ports/RecordingFeedback.h"
+#include "text/StringTable.h"
 #include "platform/DosAttributes.h"
 #include "platform/FileServices.h"
 

@@ -8,8 +8,8 @@
 #include <new>
 #include <utility>
 
-#include "catalogue/TextFormat.h"
-#include "listwindow/StringTable.h"
+#include "text/TextFormat.h"
+#include "text/StringTable.h"
 #include "platform/DosAttributes.h"
 #include "platform/FileServices.h"
 #include "platform/StoredAttributes.h"

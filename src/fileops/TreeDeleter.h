@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fileops/DeletionRecorder.h"
-#include "listwindow/OperationFeedback.h"
+#include "ports/OperationFeedback.h"
 
 namespace dw {
 

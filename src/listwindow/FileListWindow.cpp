@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "catalogue/AsciiCase.h"
-#include "catalogue/NationalSettings.h"
-#include "listwindow/StringTable.h"
+#include "text/AsciiCase.h"
+#include "text/NationalSettings.h"
+#include "text/StringTable.h"
 
 namespace dw {
 

@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ListPipeline.h"
+#include "listing/ListPipeline.h"
 #include "listwindow/ColumnLayout.h"
-#include "listwindow/CommandIds.h"
-#include "listwindow/DialogHost.h"
-#include "listwindow/ListState.h"
-#include "listwindow/MenuItem.h"
-#include "listwindow/OperationFeedback.h"
+#include "ports/CommandIds.h"
+#include "ports/DialogHost.h"
+#include "listing/ListState.h"
+#include "ports/MenuItem.h"
+#include "ports/OperationFeedback.h"
 #include "listwindow/SelectionCommands.h"
 #include "listwindow/SelectionInput.h"
-#include "listwindow/StatusTexts.h"
+#include "listing/StatusTexts.h"
 #include "platform/FileServices.h"
 
 namespace dw {

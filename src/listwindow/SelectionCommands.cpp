@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <new>
 
-#include "catalogue/AsciiCase.h"
-#include "catalogue/PatternMatch.h"
-#include "catalogue/TextFormat.h"
-#include "listwindow/StringTable.h"
+#include "text/AsciiCase.h"
+#include "text/PatternMatch.h"
+#include "text/TextFormat.h"
+#include "text/StringTable.h"
 #include "platform/DosAttributes.h"
 
 namespace dw {

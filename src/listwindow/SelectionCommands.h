@@ -5,11 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/ListPipeline.h"
-#include "listwindow/DialogHost.h"
-#include "listwindow/ListState.h"
-#include "listwindow/OperationFeedback.h"
-#include "listwindow/StatusTexts.h"
+#include "listing/ListPipeline.h"
+#include "ports/DialogHost.h"
+#include "listing/ListState.h"
+#include "ports/OperationFeedback.h"
+#include "listing/StatusTexts.h"
 
 namespace dw {
 

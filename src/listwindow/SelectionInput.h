@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 
-#include "listwindow/ListBox.h"
+#include "listing/ListBox.h"
 
 namespace dw {
 

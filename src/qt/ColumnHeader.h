@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "listwindow/ColumnLayout.h"
-#include "listwindow/MenuItem.h"
+#include "ports/MenuItem.h"
 
 class QMenu;
 

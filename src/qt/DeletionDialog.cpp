@@ -15,9 +15,9 @@
 
 #include <utility>
 
-#include "fileops/DeletionEngine.h"
+#include "listwindow/DeletionEngine.h"
 #include "listwindow/FileListWindow.h"
-#include "listwindow/StringTable.h"
+#include "text/StringTable.h"
 #include "qt/QtFeedback.h"
 
 namespace dw {

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "fileops/DeletionDialogView.h"
+#include "ports/DeletionDialogView.h"
 
 class QLabel;
 class QPushButton;

@@ -4,7 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "listwindow/StringTable.h"
+#include "text/StringTable.h"
 #include "qt/MainFrame.h"
 
 namespace dw {

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "shell/SingleInstance.h"
+#include "platform/SingleInstance.h"
 
 namespace dw {
 

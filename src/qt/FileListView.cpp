@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <climits>
 
-#include "listwindow/CommandIds.h"
+#include "ports/CommandIds.h"
 #include "listwindow/FileListWindow.h"
-#include "listwindow/ListMode.h"
-#include "listwindow/Options.h"
+#include "ports/ListMode.h"
+#include "ports/Options.h"
 #include "qt/ColumnHeader.h"
 #include "qt/ListViewAccessible.h"
 

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "listwindow/SelectionCommands.h"
-#include "listwindow/StringTable.h"
+#include "text/StringTable.h"
 #include "platform/DosAttributes.h"
 
 namespace dw {

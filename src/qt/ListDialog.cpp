@@ -18,7 +18,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "listwindow/StringTable.h"
+#include "text/StringTable.h"
 
 namespace dw {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "listwindow/DialogHost.h"
+#include "ports/DialogHost.h"
 
 class QComboBox;
 class QLineEdit;

@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "listwindow/StringTable.h"
+#include "text/StringTable.h"
 
 namespace dw {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "listwindow/DialogHost.h"
+#include "ports/DialogHost.h"
 
 class QCheckBox;
 class QLineEdit;

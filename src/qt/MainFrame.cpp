@@ -17,15 +17,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "fileops/LogCommands.h"
-#include "listwindow/CommandIds.h"
+#include "listwindow/LogCommands.h"
+#include "ports/CommandIds.h"
 #include "qt/TextViewer.h"
 #include "settings/DataDirectory.h"
 #include "qt/ColumnHeader.h"
 #include "qt/DeletionDialog.h"
 #include "qt/FileListView.h"
 #include "qt/ToolBarIcons.h"
-#include "shell/MenuTable.h"
+#include "listwindow/MenuTable.h"
 
 namespace dw {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "fileops/DeletionEngine.h"
+#include "listwindow/DeletionEngine.h"
 #include "fileops/DeletionLog.h"
 #include "listwindow/FileListWindow.h"
 #include "platform/FileServices.h"

@@ -1,6 +1,6 @@
 #include "qt/QtDialogHost.h"
 
-#include "listwindow/CommandIds.h"
+#include "ports/CommandIds.h"
 #include "qt/FindSelectDialog.h"
 #include "qt/ListDialog.h"
 #include "qt/LoggingDialog.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "listwindow/DialogHost.h"
+#include "ports/DialogHost.h"
 
 class QWidget;
 

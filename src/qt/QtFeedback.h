@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "listwindow/OperationFeedback.h"
+#include "ports/OperationFeedback.h"
 #include "qt/WaitDialog.h"
 
 class QLabel;

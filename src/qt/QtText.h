@@ -2,7 +2,7 @@
 #include <QString>
 #include <string_view>
 
-#include "listwindow/StringTable.h"
+#include "text/StringTable.h"
 
 namespace dw {
 

@@ -1,4 +1,4 @@
-#include "catalogue/Utf8.h"
+#include "text/Utf8.h"
 #include "qt/TextViewer.h"
 
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include <cstring>
 #include <optional>
 
-#include "listwindow/StringTable.h"
+#include "text/StringTable.h"
 
 namespace dw {
 

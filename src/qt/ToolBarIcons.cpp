@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "listwindow/CommandIds.h"
+#include "ports/CommandIds.h"
 
 namespace dw {
 

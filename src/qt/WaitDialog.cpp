@@ -14,7 +14,7 @@
 #include <cmath>
 #include <limits>
 
-#include "listwindow/StringTable.h"
+#include "text/StringTable.h"
 #include "qt/ProgressGauge.h"
 
 namespace dw {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "listwindow/OperationFeedback.h"
+#include "ports/OperationFeedback.h"
 
 class QLabel;
 class QPushButton;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "catalogue/AsciiCase.h"
-#include "catalogue/TextFormat.h"
+#include "text/AsciiCase.h"
+#include "text/TextFormat.h"
 
 namespace dw {
 

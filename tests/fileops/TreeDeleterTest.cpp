@@ -1,4 +1,4 @@
-#include "fileops/PathRecorder.h"
+#include "support/PathRecorder.h"
 #include "fileops/TreeDeleter.h"
 
 #include <dirent.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "listwindow/RecordingFeedback.h"
+#include "ports/RecordingFeedback.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
 

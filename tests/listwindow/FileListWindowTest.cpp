@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "listwindow/RecordingFeedback.h"
+#include "ports/RecordingFeedback.h"
 #include "support/TempTree.h"
 
 namespace dw {

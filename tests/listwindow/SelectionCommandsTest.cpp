@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/TextFormat.h"
-#include "listwindow/RecordingFeedback.h"
+#include "text/TextFormat.h"
+#include "ports/RecordingFeedback.h"
 #include "listwindow/SelectionInput.h"
 #include "support/TempTree.h"
 

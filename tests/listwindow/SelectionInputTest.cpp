@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ListPipeline.h"
-#include "listwindow/RecordingFeedback.h"
+#include "listing/ListPipeline.h"
+#include "ports/RecordingFeedback.h"
 #include "support/TempTree.h"
 
 namespace dw {

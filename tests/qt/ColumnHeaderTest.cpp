@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "listwindow/CommandIds.h"
-#include "listwindow/Options.h"
+#include "ports/CommandIds.h"
+#include "ports/Options.h"
 #include "qt/ListWindowFixture.h"
 
 namespace dw {

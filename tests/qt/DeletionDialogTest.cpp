@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "fileops/DeletionEngine.h"
-#include "listwindow/CommandIds.h"
+#include "listwindow/DeletionEngine.h"
+#include "ports/CommandIds.h"
 #include "qt/ListWindowFixture.h"
 #include "qt/QtFeedback.h"
 

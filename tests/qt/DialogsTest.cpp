@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "qt/WidgetEvents.h"
-#include "listwindow/StringTable.h"
+#include "text/StringTable.h"
 #include "qt/FindSelectDialog.h"
 #include "qt/ListDialog.h"
 #include "qt/QtDialogHost.h"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "listwindow/CommandIds.h"
-#include "listwindow/Options.h"
+#include "ports/CommandIds.h"
+#include "ports/Options.h"
 #include "qt/ListWindowFixture.h"
 
 namespace dw {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "listwindow/FileListWindow.h"
-#include "listwindow/RecordingFeedback.h"
+#include "ports/RecordingFeedback.h"
 #include "qt/ColumnHeader.h"
 #include "qt/FileListView.h"
 #include "support/TempTree.h"

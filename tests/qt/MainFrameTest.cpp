@@ -9,7 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "listwindow/CommandIds.h"
+#include "ports/CommandIds.h"
 #include "qt/WaitDialog.h"
 #include "support/TempTree.h"
 

@@ -1,0 +1,318 @@
+#include "listing/ListPipeline.h"
+
+#include "text/TextFormat.h"
+#include "text/StringTable.h"
+
+namespace dw {
+
+ListPipeline::ListPipeline(ListState& state, FileServices& services, OperationFeedback& feedback,
+                           DialogHost& dialogs)
+    : state_(state),
+      services_(services),
+      feedback_(feedback),
+      dialogs_(dialogs),
+      texts_(state, feedback),
+      scanner_(state, services, feedback),
+      builder_(state, feedback, hooks_) {}
+
+std::uint16_t ListPipeline::reverseTwin(std::uint16_t m) {
+    switch (m) {
+        case mode::Reserved507: return mode::Reserved509;
+        case mode::Reserved509: return mode::Reserved507;
+        case mode::Reserved511: return mode::Reserved513;
+        case mode::Reserved513: return mode::Reserved511;
+        default: return m;
+    }
+}
+
+void ListPipeline::listCommand(std::uint16_t id) {
+    if (feedback_.isBusy()) return;
+    if (state_.relistOnly && state_.catalogue.empty()) state_.relistOnly = false;
+    if (state_.relistOnly || id == mode::Reverse) {
+        const bool includeAll = !state_.catalogue.empty() && state_.list.empty();
+        std::uint16_t newMode = id;
+        if (id == mode::Reverse) {
+            newMode = reverseTwin(state_.currentMode);
+            state_.ascendingOrder = !state_.ascendingOrder;
+        }
+        runList(state_.patterns, newMode, includeAll, false);
+        return;
+    }
+
+    strings::Id title = strings::TitleListByName;
+    if (id == mode::Duplicates) {
+        title = strings::TitleListDuplicates;
+    } else if (id == mode::Identical) {
+        title = strings::TitleListIdentical;
+    } else {
+        id = mode::ByName;
+    }
+    ListDialogData data;
+    data.title = std::string(strings::text(title));
+    data.directory = services_.currentDirectory();
+    data.patterns = state_.patterns;
+    data.filter = std::string(strings::text(strings::ListFilter));
+    if (!dialogs_.runListDialog(data)) return;
+    state_.patterns = data.patterns;
+    if (const int error = services_.changeDirectory(data.directory); error != 0) {
+        feedback_.beep(OperationFeedback::Sound::Exclamation);
+        feedback_.ask(strings::format(strings::ErrorWithNumber,
+                                      {data.directory + ": " + FileServices::errorText(error),
+                                       std::to_string(error)}),
+                      strings::text(strings::Caption), OperationFeedback::Icon::Exclamation,
+                      OperationFeedback::Buttons::Ok);
+        return;
+    }
+    runList(state_.patterns, id, true, true);
+}
+
+void ListPipeline::resetForNewCatalogue() {
+    state_.list.clearList();
+    feedback_.showStatus(strings::text(strings::CleaningUpTheList));
+    state_.catalogue.clear(true);
+    state_.list.resetAllTotals();
+    state_.alreadyPresent = 0;
+}
+
+int ListPipeline::runList(std::string patterns, std::uint16_t newMode, bool includeAll, bool scan) {
+    if (feedback_.isBusy()) return -1;
+    if (!(state_.currentMode == mode::Duplicates && newMode == mode::Duplicates &&
+          !state_.entriesHidden) &&
+        !scan && !includeAll && state_.list.count() < state_.catalogue.count()) {
+        const auto answer = feedback_.ask(
+            strings::text(strings::SomeFilesNotListed), strings::text(strings::Caption),
+            OperationFeedback::Icon::Question, OperationFeedback::Buttons::YesNoCancel);
+        if (answer == OperationFeedback::Answer::Cancel) {
+            feedback_.setStopRequested(true);
+            return -1;
+        }
+        if (answer == OperationFeedback::Answer::Yes) {
+            includeAll = true;
+            state_.entriesHidden = false;
+        }
+    }
+
+    feedback_.enterBusy();
+    state_.addingLines = scan;
+    feedback_.pumpMessages(300);
+
+    if (hooks_.endDeletion) hooks_.endDeletion();
+    state_.alreadyPresent = 0;
+    if (scan) resetForNewCatalogue();
+
+    int result = 0;
+    if (scan) {
+        state_.scanPath = services_.currentDirectory();
+        state_.entriesHidden = false;
+        if (patterns == "*") patterns += ".";
+        state_.currentMode = newMode;
+        state_.catalogue.setListMode(newMode);
+        texts_.showLinePosition(0);
+        feedback_.openWaitDialog(strings::text(strings::ReadingDirectoryStructure), false);
+        result = scanner_.scanFromCurrentDirectory(patterns);
+        feedback_.closeWaitDialog();
+    } else {
+        result = resort(newMode);
+    }
+
+    if (hooks_.remeasure) hooks_.remeasure();
+    texts_.showModeTitle();
+
+    if (result >= 0 || scan) result = builder_.generateList(includeAll);
+
+    if (state_.alreadyPresent > 0) {
+        feedback_.showStatus(strings::format(
+            strings::NewFilesScannedExist,
+            {formatNumber("%u", scanner_.filesAdded(), state_.national),
+             formatNumber("%u", state_.alreadyPresent, state_.national)}));
+    }
+    state_.addingLines = false;
+    feedback_.setCursor(OperationFeedback::Cursor::Arrow);
+    feedback_.leaveBusy();
+    return result;
+}
+
+void ListPipeline::addDroppedItems(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    // A drop that arrives through the pump while a scan or a list build runs
+    // must not pull the catalogue out from under it.
+    if (feedback_.busyCount() > 0) {
+        feedback_.beep(OperationFeedback::Sound::Exclamation);
+        return;
+    }
+    feedback_.enterBusy();
+    if (hooks_.endDeletion) hooks_.endDeletion();
+    resetForNewCatalogue();
+    state_.entriesHidden = false;
+    state_.addingLines = true;
+
+    feedback_.openWaitDialog(
+        strings::format(strings::ScanningDropped, {strings::text(strings::Scanning)}), false);
+    state_.scanRunning = true;
+
+    auto parentOf = [](const std::string& path) {
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string::npos) return std::string(".");
+        return slash == 0 ? std::string("/") : path.substr(0, slash);
+    };
+    const std::string firstDirectory = parentOf(services_.absolutePath(paths.front()));
+    // When the place of the first path cannot be made current, the current one
+    // stays and the drop goes on.
+    services_.changeDirectory(firstDirectory);
+    if (hooks_.showDirectory) hooks_.showDirectory(services_.currentDirectory());
+    scanner_.takeClusterSize(services_.currentDirectory());
+    scanner_.resetCounters();
+    feedback_.setCursor(OperationFeedback::Cursor::Wait);
+    feedback_.showStatus(strings::text(strings::BuildingTheList));
+
+    bool outOfMemory = false;
+    const PatternList everything("*.*");
+    for (const std::string& dropped : paths) {
+        if (feedback_.activeDialog() == OperationFeedback::ActiveDialog::WaitDialog &&
+            feedback_.waitCancelled()) {
+            break;
+        }
+        const std::string path = services_.absolutePath(dropped);
+        SearchRecord record;
+        if (services_.findPath(path, searchmask::Scan, record) != 0) continue;
+        if (!record.isDirectory()) {
+            if (scanner_.addFound(SharedPath(parentOf(path)), record) != 0) {
+                outOfMemory = true;
+                break;
+            }
+            if (feedback_.pumpMessages(300)) scanner_.showProgress();
+        } else if (scanner_.scanTree(path, everything) < 0) {
+            outOfMemory = true;
+            break;
+        }
+    }
+
+    scanner_.showProgress();
+    feedback_.closeWaitDialog();
+    feedback_.pumpMessages(0);
+    feedback_.setCursor(OperationFeedback::Cursor::Arrow);
+    if (outOfMemory && state_.scanRunning) {
+        feedback_.showStatus(strings::text(strings::OutOfMemoryNotAllSearched));
+        feedback_.beep(OperationFeedback::Sound::Exclamation);
+    }
+    state_.scanRunning = false;
+    if (scanner_.filesAdded() > 0) builder_.generateList(true);
+    state_.addingLines = false;
+    if (state_.alreadyPresent > 0) {
+        feedback_.showStatus(strings::format(
+            strings::NewFilesDroppedExist,
+            {formatNumber("%u", scanner_.filesAdded(), state_.national),
+             formatNumber("%u", state_.alreadyPresent, state_.national)}));
+    }
+    feedback_.leaveBusy();
+}
+
+void ListPipeline::relistCommand(std::uint16_t id) {
+    std::uint16_t target = id;
+    switch (id) {
+        case 504: target = 503; break;
+        case 506: target = 505; break;
+        case 508: target = 507; break;
+        case 510: target = 509; break;
+        case 512: target = 511; break;
+        case 514: target = 513; break;
+        case 516: target = 515; break;
+        case 518: target = 517; break;
+        case 521: target = 520; break;
+        case 526: target = 525; break;
+        default: break;
+    }
+    state_.relistOnly = true;
+    listCommand(target);
+    state_.relistOnly = false;
+}
+
+void ListPipeline::headerClick(std::uint32_t columnId) {
+    if (columnId != option::ColumnFilename || state_.catalogue.empty()) return;
+    std::uint16_t target = state_.currentMode == mode::Reserved520 ? mode::Reverse : mode::ByName;
+    if (sameOrderFamily(target)) target = mode::Reverse;
+    relistCommand(target);
+}
+
+bool ListPipeline::sameOrderFamily(std::uint16_t newMode) const {
+    const std::uint16_t old = state_.catalogue.listMode();
+    if (newMode == old) return true;
+    auto byName = [](std::uint16_t m) {
+        return m == mode::Duplicates || m == mode::Identical || m == mode::ByName;
+    };
+    auto pair = [&](std::uint16_t a, std::uint16_t b) {
+        return (newMode == a && old == b) || (newMode == b && old == a);
+    };
+    return (byName(newMode) && byName(old)) || pair(mode::Reserved507, mode::Reserved509) ||
+           pair(mode::Reserved511, mode::Reserved513);
+}
+
+int ListPipeline::resort(std::uint16_t newMode) {
+    if (newMode == state_.catalogue.listMode()) return 0;
+    if (sameOrderFamily(newMode)) {
+        state_.currentMode = newMode;
+        state_.catalogue.setListMode(newMode);
+        return 0;
+    }
+    feedback_.enterBusy();
+    FileCatalogue sorted(newMode);
+    sorted.setClusterSize(state_.catalogue.clusterSize());
+    feedback_.openWaitDialog(strings::text(strings::ResortingTheList), true);
+    feedback_.setCursor(OperationFeedback::Cursor::Wait);
+
+    const std::uint64_t total = state_.catalogue.count();
+    bool cancelled = false;
+    auto cancelledNow = [&] {
+        return feedback_.activeDialog() == OperationFeedback::ActiveDialog::WaitDialog &&
+               feedback_.waitCancelled();
+    };
+    // The entries move: while the new catalogue fills, the old one still holds
+    // them all, so a cancel leaves it exactly as it was.
+    auto walk = state_.catalogue.walk(true);
+    while (FileEntry* entry = walk.next()) {
+        EntryPtr moving(entry);
+        sorted.add(moving);
+        (void)moving.release();
+        if (feedback_.pumpMessages(300)) {
+            if (!cancelledNow()) feedback_.setProgress(sorted.count(), total);
+            feedback_.showStatus(strings::format(
+                strings::FilesSorted, {formatNumber("%u", sorted.count(), state_.national)}));
+        }
+        if (cancelledNow()) {
+            cancelled = true;
+            break;
+        }
+    }
+    feedback_.showStatus(strings::format(strings::FilesSorted,
+                                         {formatNumber("%u", sorted.count(), state_.national)}));
+    if (cancelled) {
+        sorted.clear(false);
+        texts_.showListSummary();
+        feedback_.closeWaitDialog();
+        feedback_.setCursor(OperationFeedback::Cursor::Arrow);
+        feedback_.leaveBusy();
+        return -2;
+    }
+    state_.catalogue.clear(false);
+    state_.catalogue = std::move(sorted);
+    state_.currentMode = newMode;
+    feedback_.closeWaitDialog();
+    feedback_.setCursor(OperationFeedback::Cursor::Arrow);
+    feedback_.leaveBusy();
+    return 0;
+}
+
+void ListPipeline::listAllFiles() {
+    if (feedback_.isBusy()) return;
+    feedback_.showStatus(strings::text(strings::RestoringList));
+    state_.entriesHidden = false;
+    texts_.showModeTitle();
+    if (mode::isGroupMode(state_.currentMode)) {
+        builder_.buildGroupList(true);
+    } else {
+        builder_.buildPlainList(true);
+    }
+    texts_.showListSummary();
+}
+
+}  // namespace dw

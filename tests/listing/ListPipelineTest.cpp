@@ -1,0 +1,516 @@
+#include "listing/ListPipeline.h"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ports/RecordingFeedback.h"
+#include "text/StringTable.h"
+#include "support/TempTree.h"
+
+namespace dw {
+namespace {
+
+using Answer = OperationFeedback::Answer;
+
+class FakeDialogs : public DialogHost {
+public:
+    bool runListDialog(ListDialogData& data) override {
+        shown.push_back(data);
+        if (!ok) return false;
+        data.directory = directory;
+        data.patterns = patterns;
+        return true;
+    }
+    bool ok = true;
+    std::string directory;
+    std::string patterns = "*.*";
+    std::vector<ListDialogData> shown;
+};
+
+class ListPipelineTest : public testing::Test {
+protected:
+    ListPipelineTest() : services(tree.root()), pipeline(state, services, feedback, dialogs) {
+        // Every pump turns: the clock moves a second per reading.
+        feedback.setClock([this] { return now += 1000; });
+        dialogs.directory = tree.root();
+    }
+
+    // The names of the displayed lines, with their directory relative to the tree.
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (std::size_t i = 0; i < state.list.count(); ++i) {
+            const FileEntry* e = state.list.entryAt(i);
+            std::string dir = e->path().substr(tree.root().size());
+            out.push_back((dir.empty() ? "" : dir.substr(1) + "/") + std::string(e->name()));
+        }
+        return out;
+    }
+    std::vector<bool> alternate() const {
+        std::vector<bool> out;
+        for (std::size_t i = 0; i < state.list.count(); ++i) {
+            out.push_back(state.list.entryAt(i)->hasFlag(entryflag::AlternateGroup));
+        }
+        return out;
+    }
+    int list(std::uint16_t mode, const std::string& patterns = "*.*") {
+        return pipeline.runList(patterns, mode, true, true);
+    }
+    bool waitBoxShown(const std::string& text) const {
+        return std::any_of(feedback.waitBoxes.begin(), feedback.waitBoxes.end(),
+                           [&](const auto& w) { return w.text == text; });
+    }
+
+    test::TempTree tree;
+    std::uint64_t now = 0;
+    ListState state;
+    FileServices services;
+    RecordingFeedback feedback;
+    FakeDialogs dialogs;
+    ListPipeline pipeline;
+};
+
+const std::time_t t1994 = test::localTime(1994, 6, 1, 10, 0, 0);
+const std::time_t t1995 = test::localTime(1995, 6, 1, 10, 0, 0);
+const std::time_t t1996 = test::localTime(1996, 6, 1, 10, 0, 0);
+
+TEST_F(ListPipelineTest, ListCommandScansTheChosenDirectoryWithPatterns) {
+    tree.file("keep.bak", 10);
+    tree.file("notes.txt", 20);
+    tree.dir("OLD.BAK");
+    tree.file("BACKUP/deep.tmp", 30);
+    tree.file("BACKUP/deep.doc", 30);
+    tree.file(".cache/x.tmp", 5);
+    dialogs.patterns = "*.bak;*.tmp";
+
+    pipeline.listCommand(515);
+
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].title, "List Files by Name");
+    EXPECT_EQ(dialogs.shown[0].filter, strings::text(strings::ListFilter));
+    // A matching directory becomes an entry; BACKUP is walked but not listed;
+    // a hidden directory is an ordinary directory that is walked too.
+    EXPECT_EQ(lines(), (std::vector<std::string>{"BACKUP/deep.tmp", "keep.bak", "OLD.BAK",
+                                                 ".cache/x.tmp"}));
+    EXPECT_EQ(state.scanPath, tree.root());
+    EXPECT_EQ(state.patterns, "*.bak;*.tmp");
+    EXPECT_TRUE(waitBoxShown("Reading directory structure"));
+    EXPECT_FALSE(feedback.waitOpen());
+    EXPECT_EQ(feedback.busyCount(), 0);
+    EXPECT_EQ(feedback.pane[OperationFeedback::MessagePane],
+              "4 file(s) listed  (45 bytes),  0 selected  (0 allocated)");
+    EXPECT_EQ(feedback.pane[OperationFeedback::ModePane], "Sorted by Name");
+    EXPECT_EQ(state.list.totals().totalBytes, 45u);
+    // The scan progress was shown while it ran.
+    EXPECT_TRUE(std::any_of(feedback.statusHistory.begin(), feedback.statusHistory.end(),
+                            [](const std::string& s) { return s.rfind("Directories read: ", 0) == 0; }));
+}
+
+TEST_F(ListPipelineTest, TitlesFollowTheCommandAndCancelChangesNothing) {
+    tree.file("a.txt");
+    dialogs.ok = false;
+    pipeline.listCommand(503);
+    pipeline.listCommand(505);
+    pipeline.listCommand(999);  // any other id lists by name
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[0].title, "List Duplicate Files");
+    EXPECT_EQ(dialogs.shown[1].title, "List Identical Files");
+    EXPECT_EQ(dialogs.shown[2].title, "List Files by Name");
+    EXPECT_TRUE(state.catalogue.empty());
+    EXPECT_TRUE(feedback.waitBoxes.empty());
+}
+
+TEST_F(ListPipelineTest, ADirectoryThatCannotBeEnteredIsReported) {
+    dialogs.directory = tree.path("missing");
+    pipeline.listCommand(515);
+    ASSERT_EQ(feedback.questions.size(), 1u);
+    EXPECT_NE(feedback.questions[0].text.find("No such file or directory (2)"), std::string::npos);
+    EXPECT_EQ(feedback.questions[0].caption, "Diskwarden");
+    EXPECT_TRUE(state.catalogue.empty());
+}
+
+TEST_F(ListPipelineTest, StarAloneListsOnlyNamesWithoutExtension) {
+    tree.file("README");
+    tree.file("READ.ME");
+    tree.file("sub/Makefile");
+    EXPECT_EQ(list(515, "*"), 1);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"sub/Makefile", "README", "sub"}));
+}
+
+TEST_F(ListPipelineTest, EqualFilesKeepTheOrderOfTheScan) {
+    // Same name, date, time and size in three places: the list shows them in
+    // the order the scan met them, a directory's own files before its
+    // subdirectories', and the reverse when descending.
+    tree.file("x.txt", 7, t1995);
+    tree.file("b/x.txt", 7, t1995);
+    tree.file("a/x.txt", 7, t1995);
+    tree.file("b/c/x.txt", 7, t1995);
+    std::vector<std::string> subdirs;
+    DirectorySearch search(tree.root(), searchmask::Scan);
+    SearchRecord r;
+    while (search.next(r)) {
+        if (r.isDirectory() && !r.isSelfOrParent()) subdirs.push_back(r.name);
+    }
+    std::vector<std::string> expected = {"x.txt"};
+    for (const std::string& d : subdirs) {
+        expected.push_back(d + "/x.txt");
+        if (d == "b") expected.push_back("b/c/x.txt");
+    }
+    EXPECT_EQ(list(503), 1);
+    EXPECT_EQ(lines(), expected);
+    pipeline.relistCommand(526);
+    std::reverse(expected.begin(), expected.end());
+    EXPECT_EQ(lines(), expected);
+}
+
+TEST_F(ListPipelineTest, DuplicateGroupsAlternateAndSinglesStayOut) {
+    for (const char* d : {"1", "2"}) tree.file(std::string(d) + "/A.TXT", 1, t1995);
+    for (const char* d : {"1", "2", "3"}) tree.file(std::string(d) + "/b.txt", 1, t1995);
+    for (const char* d : {"1", "3"}) tree.file(std::string(d) + "/c.TXT", 1, t1995);
+    tree.file("1/only.txt", 1, t1995);
+    tree.file("2/README", 1, t1995);
+    tree.file("3/readme.txt", 1, t1995);
+
+    EXPECT_EQ(list(503), 1);
+    EXPECT_EQ(state.list.count(), 7u);
+    EXPECT_EQ(alternate(), (std::vector<bool>{true, true, false, false, false, true, true}));
+    for (const char* single : {"only.txt", "README", "readme.txt"}) {
+        FileEntry* e = nullptr;
+        auto w = state.catalogue.walk(true);
+        while (FileEntry* x = w.next()) {
+            if (x->name() == single) e = x;
+        }
+        ASSERT_NE(e, nullptr);
+        EXPECT_FALSE(e->hasFlag(entryflag::Listed)) << single;
+    }
+    EXPECT_EQ(feedback.pane[OperationFeedback::ModePane], "Duplicate Files");
+    EXPECT_EQ(feedback.waitBoxes.back().text, "Searching for duplicate files...");
+    EXPECT_TRUE(feedback.waitBoxes.back().withGauge);
+}
+
+TEST_F(ListPipelineTest, LastTwoEntriesFormAGroupAndAloneMeansNotFound) {
+    tree.file("a.txt", 1, t1995);
+    tree.file("1/zz.txt", 1, t1995);
+    tree.file("2/ZZ.TXT", 1, t1996);
+    EXPECT_EQ(list(503), 1);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1/zz.txt", "2/ZZ.TXT"}));
+
+    test::TempTree other;
+    other.file("single.txt");
+    ASSERT_EQ(services.changeDirectory(other.root()), 0);
+    EXPECT_EQ(list(503), 0);
+    EXPECT_EQ(state.list.count(), 0u);
+    EXPECT_EQ(feedback.pane[OperationFeedback::MessagePane], "Duplicate files not found");
+    EXPECT_FALSE(feedback.beeps.empty());
+}
+
+TEST_F(ListPipelineTest, IdenticalFilesFollowTheCompareOptions) {
+    // One name, three dates, sizes 100, 200, 100: only neighbours are compared.
+    tree.file("1/r.txt", 100, t1994);
+    tree.file("2/r.txt", 200, t1995);
+    tree.file("3/r.txt", 100, t1996);
+    // Same date and time, different sizes.
+    tree.file("1/s.txt", 1, t1995);
+    tree.file("2/s.txt", 2, t1995);
+
+    struct Case {
+        std::uint32_t compare;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {option::CompareSize, {}},
+        {option::CompareDate | option::CompareTime, {"1/s.txt", "2/s.txt"}},
+        {0, {"1/r.txt", "2/r.txt", "3/r.txt", "1/s.txt", "2/s.txt"}},
+        {option::CompareSize | option::CompareDate | option::CompareTime, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.compare);
+        state.options = (option::Default & ~(option::CompareSize | option::CompareDate |
+                                             option::CompareTime)) |
+                        c.compare;
+        list(505);
+        EXPECT_EQ(lines(), c.expected);
+    }
+    EXPECT_EQ(feedback.pane[OperationFeedback::MessagePane], "Identical files not found");
+}
+
+TEST_F(ListPipelineTest, ReverseTwiceGivesTheFirstOrderBack) {
+    tree.file("1/a.txt", 1, t1994);
+    tree.file("2/a.txt", 2, t1995);
+    tree.file("1/b.txt", 1, t1995);
+    tree.file("2/b.txt", 2, t1995);
+    list(503);
+    const auto first = lines();
+    EXPECT_EQ(first, (std::vector<std::string>{"1/a.txt", "2/a.txt", "1/b.txt", "2/b.txt"}));
+    pipeline.relistCommand(526);
+    EXPECT_FALSE(state.ascendingOrder);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"2/b.txt", "1/b.txt", "2/a.txt", "1/a.txt"}));
+    // The first group of a list is always the flagged one.
+    EXPECT_EQ(alternate(), (std::vector<bool>{true, true, false, false}));
+    pipeline.relistCommand(526);
+    EXPECT_EQ(lines(), first);
+}
+
+TEST_F(ListPipelineTest, SwitchingBetweenTheThreeModesNeverResorts) {
+    tree.file("1/a.txt", 1);
+    tree.file("2/a.txt", 2);
+    tree.file("b.txt");
+    list(515);
+    const auto boxes = feedback.waitBoxes.size();
+    pipeline.relistCommand(504);
+    EXPECT_EQ(state.currentMode, 503);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1/a.txt", "2/a.txt"}));
+    // Hidden entries of a duplicate list are not asked about when staying there.
+    pipeline.relistCommand(506);
+    EXPECT_EQ(state.currentMode, 505);
+    EXPECT_EQ(state.catalogue.listMode(), 505);
+    for (std::size_t i = boxes; i < feedback.waitBoxes.size(); ++i) {
+        EXPECT_NE(feedback.waitBoxes[i].text, "Resorting the list...");
+    }
+}
+
+TEST_F(ListPipelineTest, RelistAfterHidingAsksWhetherToIncludeHiddenEntries) {
+    for (const char* n : {"a", "b", "c", "d"}) tree.file(n);
+    struct Case {
+        Answer answer;
+        std::vector<std::string> expected;
+        int result;
+    } cases[] = {
+        {Answer::Yes, {"a", "b", "c", "d"}, 1},
+        {Answer::No, {"a", "c"}, 1},
+        {Answer::Cancel, {"c", "a"}, -1},
+    };
+    for (const Case& c : cases) {
+        list(515);
+        // Hide b and d, and show the list descending so a re-list changes it.
+        state.list.removeFromList(3);
+        state.list.removeFromList(1);
+        state.entriesHidden = true;
+        state.ascendingOrder = false;
+        pipeline.builder().buildPlainList(false);
+        ASSERT_EQ(lines(), (std::vector<std::string>{"c", "a"}));
+        state.ascendingOrder = true;
+
+        feedback.questions.clear();
+        feedback.scriptAnswers({c.answer});
+        pipeline.relistCommand(516);
+        ASSERT_EQ(feedback.questions.size(), 1u);
+        EXPECT_EQ(feedback.questions[0].text,
+                  "Some files are not listed. Include them in sort result, too?");
+        EXPECT_EQ(feedback.questions[0].buttons, OperationFeedback::Buttons::YesNoCancel);
+        EXPECT_EQ(lines(), c.expected);
+        EXPECT_EQ(feedback.stopRequested(), c.answer == Answer::Cancel);
+        feedback.setStopRequested(false);
+    }
+}
+
+TEST_F(ListPipelineTest, HeaderClickReversesAndDoesNothingWhenEmpty) {
+    pipeline.headerClick(option::ColumnFilename);
+    EXPECT_TRUE(state.ascendingOrder);
+    EXPECT_TRUE(dialogs.shown.empty());
+    tree.file("a");
+    tree.file("b");
+    list(515);
+    pipeline.headerClick(option::ColumnSize);  // not the one that reacts
+    EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b"}));
+    pipeline.headerClick(option::ColumnFilename);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(ListPipelineTest, ResortToAReservedModeKeepsOrderAndCancelKeepsTheCatalogue) {
+    tree.file("a");
+    tree.file("b");
+    tree.file("c");
+    list(515);
+    std::vector<FileEntry*> before;
+    auto w = state.catalogue.walk(true);
+    while (FileEntry* e = w.next()) before.push_back(e);
+
+    feedback.onPump = [this] {
+        if (feedback.waitOpen() && feedback.waitBoxes.back().text == "Resorting the list...") {
+            feedback.pressWaitCancel();
+        }
+    };
+    EXPECT_EQ(pipeline.runList("*.*", 509, true, false), -2);
+    EXPECT_EQ(state.catalogue.listMode(), 515);
+    EXPECT_EQ(state.catalogue.count(), 3u);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b", "c"}));
+
+    feedback.onPump = nullptr;
+    EXPECT_EQ(pipeline.runList("*.*", 509, true, false), 1);
+    EXPECT_EQ(state.catalogue.listMode(), 509);
+    EXPECT_FALSE(state.ascendingOrder);  // 509 lists descending
+    EXPECT_EQ(lines(), (std::vector<std::string>{"c", "b", "a"}));
+    std::vector<FileEntry*> after;
+    auto w2 = state.catalogue.walk(true);
+    while (FileEntry* e = w2.next()) after.push_back(e);
+    EXPECT_EQ(after, before) << "entries move, they are not copied";
+}
+
+TEST_F(ListPipelineTest, CancelDuringTheScanListsWhatWasFound) {
+    for (int d = 0; d < 5; ++d) {
+        for (int f = 0; f < 5; ++f) tree.file("d" + std::to_string(d) + "/f" + std::to_string(f));
+    }
+    tree.file("top");
+    feedback.onPump = [this] {
+        if (feedback.waitOpen() && feedback.waitBoxes.back().text == "Reading directory structure") {
+            feedback.pressWaitCancel();
+        }
+    };
+    EXPECT_EQ(list(515), 1);
+    EXPECT_GE(state.catalogue.count(), 1u);
+    EXPECT_LT(state.catalogue.count(), 31u);
+    EXPECT_EQ(state.list.count(), state.catalogue.count());
+    EXPECT_FALSE(state.scanRunning);
+}
+
+TEST_F(ListPipelineTest, LinksAreListedButNeverFollowed) {
+    test::TempTree outside;
+    outside.file("secret/inner.txt");
+    tree.file("real.txt");
+    tree.symlink("link", outside.path("secret"));
+    tree.symlink("loop", ".");
+    list(515);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"link", "loop", "real.txt"}));
+    EXPECT_EQ(state.list.entryAt(0)->kind(), FileKind::Other);
+}
+
+TEST_F(ListPipelineTest, BusyRefusesAndFullListIsReportedWithEveryEntryKept) {
+    for (const char* n : {"a", "b", "c", "d", "e"}) tree.file(n, 10);
+    feedback.enterBusy();
+    EXPECT_EQ(list(515), -1);
+    EXPECT_TRUE(state.catalogue.empty());
+    feedback.leaveBusy();
+
+    state.list.setCapacity(2);
+    EXPECT_EQ(list(515), 1);
+    EXPECT_EQ(state.catalogue.count(), 5u);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b"}));
+    ASSERT_EQ(feedback.questions.size(), 1u);
+    EXPECT_EQ(feedback.questions[0].caption, "MS Windows Limitation");
+    EXPECT_EQ(feedback.questions[0].text,
+              "Only the first 2 files out of 5 could be added to the list but remaining files "
+              "are available for searching and sorting.");
+    std::size_t listed = 0;
+    auto w = state.catalogue.walk(true);
+    while (FileEntry* e = w.next()) listed += e->hasFlag(entryflag::Listed) ? 1 : 0;
+    EXPECT_EQ(listed, 2u);
+    EXPECT_EQ(state.list.totals().listedBytes, 20u);
+}
+
+TEST_F(ListPipelineTest, DropsReplaceTheCatalogueAndCountFilesAlreadyPresent) {
+    tree.file("work/a.txt", 3);
+    tree.file("work/sub/b.txt", 4);
+    tree.file("elsewhere.txt");
+    list(515);
+
+    pipeline.addDroppedItems({tree.path("work/a.txt"), tree.path("work")});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"work/a.txt", "work/sub/b.txt", "work/sub"}));
+    EXPECT_EQ(feedback.pane[OperationFeedback::MessagePane],
+              "3 new file(s) added (1 dropped file(s) already exist)");
+    EXPECT_EQ(services.currentDirectory(), tree.path("work"));
+    EXPECT_EQ(feedback.waitBoxes.back().text, "Scanning dropped files");
+
+    // Only a directory: its contents, not the directory itself; a path that
+    // does not exist is passed over.
+    pipeline.addDroppedItems({tree.path("work/sub"), tree.path("gone")});
+    EXPECT_EQ(lines(), (std::vector<std::string>{"work/sub/b.txt"}));
+
+    const auto texts = feedback.statusHistory.size();
+    pipeline.addDroppedItems({});
+    EXPECT_EQ(feedback.statusHistory.size(), texts);
+    EXPECT_EQ(state.catalogue.count(), 1u);
+}
+
+TEST_F(ListPipelineTest, ADropDuringAScanIsRefusedSoTheCatalogueStaysWhole) {
+    for (int i = 0; i < 20; ++i) tree.file("d/f" + std::to_string(i));
+    test::TempTree other;
+    other.file("dropped.txt");
+    bool dropped = false;
+    feedback.onPump = [&] {
+        if (!dropped) {
+            dropped = true;
+            pipeline.addDroppedItems({other.path("dropped.txt")});
+        }
+    };
+    list(515);
+    EXPECT_TRUE(dropped);
+    EXPECT_EQ(state.catalogue.count(), 21u);
+    EXPECT_EQ(state.list.count(), 21u);
+}
+
+}  // namespace
+}  // namespace dw
+
+
+namespace dw {
+namespace {
+
+// Runs setUp and then a scan of everything under root in a forked child, so
+// that what setUp changes (mounts, limits) ends with it. The child's status
+// comes back: 0 when the scan found expected entries, 1 when not, 77 when
+// setUp could not be done here.
+int scanInChild(const std::string& root, std::size_t expected, const std::function<bool()>& setUp) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!setUp()) _exit(77);
+        ListState state;
+        FileServices services(root);
+        RecordingFeedback feedback;
+        FakeDialogs dialogs;
+        ListPipeline pipeline(state, services, feedback, dialogs);
+        const int result = pipeline.runList("*.*", 515, true, true);
+        _exit(result == 1 && state.catalogue.count() == expected ? 0 : 1);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// A directory bound into itself: the walk must end, listing the mount point
+// as an entry without entering it again. The mount lives in a namespace of
+// the child's own, so that nothing stays mounted after the test.
+TEST(ListPipelineLoopTest, ABindMountLoopEnds) {
+    test::TempTree tree;
+    tree.file("a/f.txt", 1);
+    tree.dir("a/loop");
+    // a, a/f.txt, a/loop: the loop is an entry but is not walked.
+    const int status = scanInChild(tree.root(), 3, [&] {
+        return unshare(CLONE_NEWNS) == 0 &&
+               mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               mount(tree.path("a").c_str(), tree.path("a/loop").c_str(), nullptr, MS_BIND,
+                     nullptr) == 0;
+    });
+    if (status == 77) GTEST_SKIP() << "bind mounts are not allowed here";
+    EXPECT_EQ(status, 0);
+}
+
+// Each level of the walk keeps its directory open to reach the next one; a
+// tree deeper than the descriptors the process may hold must still be walked
+// whole: every level's directory and its file.
+TEST(ListPipelineLoopTest, ATreeDeeperThanTheDescriptorLimitIsWalkedWhole) {
+    test::TempTree tree;
+    constexpr std::size_t Depth = 150;
+    std::string path;
+    for (std::size_t level = 0; level < Depth; ++level) {
+        path += "d" + std::to_string(level % 10) + "/";
+        tree.file(path + "f.txt", 1);
+    }
+    const int status = scanInChild(tree.root(), 2 * Depth, [] {
+        const rlimit low{24, 24};
+        return setrlimit(RLIMIT_NOFILE, &low) == 0;
+    });
+    if (status == 77) GTEST_SKIP() << "the descriptor limit cannot be lowered here";
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace
+}  // namespace dw
