@@ -1,7 +1,8 @@
 #include "catalogue/LineFormatter.h"
 
-#include "text/TextFormat.h"
 #include "platform/DosAttributes.h"
+#include "text/LineEscape.h"
+#include "text/TextFormat.h"
 
 namespace dw {
 
@@ -79,6 +80,11 @@ void LineFormatter::lineText(const FileEntry& entry, std::uint16_t columnMask,
 
 void LineFormatter::appendLineText(const FileEntry& entry, std::uint16_t columnMask,
                                    std::string& out) const {
+    if (LineEscape::needed(entry.name()) || LineEscape::needed(entry.path()) ||
+        LineEscape::needed(entry.versionText())) {
+        appendEscapedLineText(entry, columnMask, out);
+        return;
+    }
     const std::size_t lineStart = out.size();
     for (const ColumnTable::Column& column : ColumnTable::columns) {
         if (!ColumnTable::isShown(column.id, columnMask)) continue;
@@ -105,6 +111,38 @@ void LineFormatter::appendLineText(const FileEntry& entry, std::uint16_t columnM
         }
     }
     convertCase(out, lineStart, lowercase_ ? LetterCase::Lower : LetterCase::Upper);
+}
+
+void LineFormatter::appendEscapedLineText(const FileEntry& entry, std::uint16_t columnMask,
+                                          std::string& out) const {
+    // Each cell is case-converted before it is escaped, so that the escapes
+    // themselves ("\n", "\x1b") keep their case whatever the display case.
+    std::string cell;
+    for (const ColumnTable::Column& column : ColumnTable::columns) {
+        if (!ColumnTable::isShown(column.id, columnMask)) continue;
+        out += ' ';
+        columnText(entry, column.id, cell);
+        switch (column.id) {
+            case ColumnId::Filename:
+                appendPaddedRight(out, LineEscape::escaped(cell), NameWidth);
+                break;
+            case ColumnId::Version:
+                appendPaddedRight(out, LineEscape::escaped(cell), VersionWidth);
+                break;
+            case ColumnId::Size: {
+                const std::size_t length = characterCount(cell);
+                if (length < SizeWidth) out.append(SizeWidth - length, ' ');
+                out += cell;
+                break;
+            }
+            case ColumnId::Path:
+                LineEscape::appendEscaped(out, cell);
+                break;
+            default:
+                out += cell;
+                break;
+        }
+    }
 }
 
 std::string LineFormatter::lineText(const FileEntry& entry, std::uint16_t columnMask) const {

@@ -39,7 +39,9 @@ class LineFormatter {
     // the table's order, each laid out to its fixed width (never cut). No line end.
     void lineText(const FileEntry& entry, std::uint16_t columnMask, std::string& out) const;
     std::string lineText(const FileEntry& entry, std::uint16_t columnMask) const;
-    // The same line added to the end of out, which keeps what it held.
+    // The same line added to the end of out, which keeps what it held. A name,
+    // version or path holding a control character or a backslash is written
+    // escaped (see LineEscape), so that one line always stands for one file.
     void appendLineText(const FileEntry& entry, std::uint16_t columnMask, std::string& out) const;
 
     // H, S, R, A and D for hidden, system, read-only, archive and directory, a
@@ -48,6 +50,8 @@ class LineFormatter {
 
   private:
     void appendRawText(const FileEntry& entry, ColumnId column, std::string& out) const;
+    void appendEscapedLineText(const FileEntry& entry, std::uint16_t columnMask,
+                               std::string& out) const;
 
     NationalSettings settings_;
     bool twentyFourHour_ = true;

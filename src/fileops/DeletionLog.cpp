@@ -10,6 +10,7 @@
 
 #include "platform/FileServices.h"
 #include "settings/DataDirectory.h"
+#include "text/LineEscape.h"
 
 namespace dw {
 
@@ -107,8 +108,19 @@ std::string DeletionLog::normaliseLogName(std::string_view text) {
         shortened += leadingBytes(base, MaxNameBytes - extension.size());
         shortened += extension;
         name = std::move(shortened);
+        // The settings file trims its values, so a name that the cut left
+        // ending in a blank would read back as another file after a restart.
+        while (!name.empty() && isBlank(name.back())) name.pop_back();
     }
     return name;
+}
+
+void DeletionLog::recordDeleted(const std::string& path) {
+    if (LineEscape::needed(path)) {
+        write(LineEscape::escaped(path), true);
+    } else {
+        write(path, true);
+    }
 }
 
 std::string DeletionLog::pathFor(std::string_view name) const {

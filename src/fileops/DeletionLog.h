@@ -15,8 +15,8 @@ namespace dw {
 // deletion engine removes is appended to a text file as one line, and each
 // opening of the file puts a dated header before its first entry.
 //
-// Lines end in CR LF. Paths are written byte for byte as they are on disk,
-// never case-converted: here two names that differ in case are two files, and
+// Lines end in CR LF. Paths are written as they are on disk (control
+// characters escaped), never case-converted: here two names that differ in case are two files, and
 // the log must name the file that was really removed.
 //
 // Writes go straight to the file (no buffer of our own that a crash could
@@ -63,7 +63,10 @@ public:
     // is the first entry since the file was opened. False when logging is off
     // or the text did not reach the file now (it is kept, see above).
     bool write(std::string_view text, bool lineEnd);
-    void recordDeleted(const std::string& path) override { write(path, true); }
+    // One line per removed file: the path byte for byte, but with control
+    // characters and backslashes escaped, so that a name holding a line break
+    // cannot forge a second entry or a header.
+    void recordDeleted(const std::string& path) override;
 
     // Opens the log named n (empty: the log's own name) in the viewer; 0 on
     // success, else the viewer's error number (ENOSYS without a viewer).

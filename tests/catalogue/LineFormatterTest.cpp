@@ -205,5 +205,31 @@ TEST(LineFormatterLine, FollowsTheNationalSettings) {
     EXPECT_EQ(formatter.columnText(*entry, ColumnId::Time), "14.05.30");
 }
 
+TEST(LineFormatterLine, ControlCharactersAreEscapedSoOneLineIsOneFile) {
+    // A name with a line break, a path with an escape sequence: each line stays
+    // one line, laid out as any other, and the escapes keep their own case in
+    // either display case.
+    const EntryPtr entry = makeEntry("Evil\nName.Txt", 7, 0, "/Srv/A\x1b[2Jb");
+    const std::string version = "v\t1";
+    entry->setVersionText(&version);
+    EXPECT_EQ(LineFormatter(NationalSettings{}, AllOptions).lineText(*entry, AllOptions),
+              " evil\\nname.txt"
+              " v\\t1      "
+              "           7"
+              " 03/15/95"
+              " 14:05:30"
+              "      "
+              " /srv/a\\x1b[2jb");
+    EXPECT_EQ(LineFormatter(NationalSettings{}, UpperTwelveHour)
+                  .lineText(*entry, ColumnTable::bit(ColumnId::Filename) |
+                                        ColumnTable::bit(ColumnId::Path)),
+              " EVIL\\nNAME.TXT /SRV/A\\x1b[2JB");
+    // A backslash alone is escaped too, so that "a\\n" never reads as a line feed.
+    const EntryPtr slash = makeEntry("a\\n", 1, 0, "/d");
+    EXPECT_EQ(LineFormatter(NationalSettings{}, AllOptions)
+                  .lineText(*slash, ColumnTable::bit(ColumnId::Filename)),
+              " a\\\\n        ");
+}
+
 }  // namespace
 }  // namespace dw

@@ -643,3 +643,25 @@ TEST(ListInformation, VersionNamesTheProgramAndItsVersion) {
 
 }  // namespace
 }  // namespace dw
+
+namespace dw {
+namespace {
+
+TEST(ListOutput, ANameWithALineBreakOrEscapeIsOneEscapedLine) {
+    // Two real files whose names, printed raw, would forge a line that looks
+    // like another file's, or send an escape sequence to the terminal.
+    test::TempTree tree;
+    tree.file("a.txt\n evil.txt", 3);
+    tree.file("red\x1b[31m.txt", 4);
+    const Outcome result = run({"--columns", "filename", tree.root()});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(splitLines(result.out),
+              (std::vector<std::string>{" a.txt\\n evil.txt", " red\\x1b[31m.txt"}));
+    EXPECT_EQ(result.out.find('\x1b'), std::string::npos);
+    // JSON keeps the exact bytes, escaped the JSON way.
+    const Outcome json = run({"--format", "json", tree.root()});
+    EXPECT_NE(json.out.find("\"name\":\"a.txt\\u000a evil.txt\""), std::string::npos) << json.out;
+}
+
+}  // namespace
+}  // namespace dw

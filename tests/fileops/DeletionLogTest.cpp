@@ -120,15 +120,30 @@ TEST_F(DeletionLogTest, WriteWithoutAnOpenLogFailsAndCreatesNothing) {
 }
 
 TEST_F(DeletionLogTest, PathsAreWrittenByteForByte) {
-    // Not UTF-8, mixed case, a blank and a backslash: all exactly as on disk.
+    // Not UTF-8, mixed case and a blank: all exactly as on disk.
     const std::string odd =
-        "/tmp/Mi\xff\xfe xed/na\\m\xc3\x28"
+        "/tmp/Mi\xff\xfe xed/nam\xc3\x28"
         "E.Txt";
     ASSERT_TRUE(log.open({}, {}, false));
     log.recordDeleted(odd);
     log.close();
     EXPECT_EQ(readFile(tree.path("DISKWRDN.LOG")),
               "\r\nFiles deleted on 03/14/26\r\n" + odd + "\r\n");
+}
+
+TEST_F(DeletionLogTest, ANameWithLineBreaksCannotForgeAnEntryOrAHeader) {
+    // A real file may be named so that its path, written raw, would add a
+    // header and a second entry to the log.
+    const std::string forged = "/srv/a\r\n\r\nFiles deleted on 01/01/99\r\n/etc/passwd";
+    const std::string slash = "/srv/back\\slash";
+    ASSERT_TRUE(log.open({}, {}, false));
+    log.recordDeleted(forged);
+    log.recordDeleted(slash);
+    log.close();
+    EXPECT_EQ(readFile(tree.path("DISKWRDN.LOG")),
+              "\r\nFiles deleted on 03/14/26\r\n"
+              "/srv/a\\x0d\\n\\x0d\\nFiles deleted on 01/01/99\\x0d\\n/etc/passwd\r\n"
+              "/srv/back\\\\slash\r\n");
 }
 
 TEST_F(DeletionLogTest, OpenTakesANewNameAndDirectoryAndKeepsTheOldOnesWhenEmpty) {
@@ -394,6 +409,15 @@ TEST_F(DeletionLogTest, SettingRoundTrip) {
     const DeletionLog::Setting back = DeletionLog::parseSetting(log.settingText());
     EXPECT_EQ(back.name, "with blank.log");
     EXPECT_FALSE(back.on);
+
+    // A long name that the cut leaves ending in a blank reads back as itself
+    // after the settings file trims the value.
+    const std::string typed = std::string(254, 'x') + " y";
+    log.setup(tree.root(), typed, std::nullopt);
+    ASSERT_FALSE(log.name().empty());
+    EXPECT_NE(log.name().back(), ' ');
+    EXPECT_EQ(DeletionLog::parseSetting(log.settingText()).name, log.name());
+    EXPECT_EQ(DeletionLog::normaliseLogName(log.name()), log.name());
 
     // Too short to parse: the default name, off.
     EXPECT_FALSE(log.restore("x"));
