@@ -44,6 +44,10 @@ FindSelectDialog::FindSelectDialog(const FindSelectData& data, QWidget* parent,
     patterns_->setEditable(true);
     // The list window keeps the history; the combo only shows it.
     patterns_->setInsertPolicy(QComboBox::NoInsert);
+    // The pattern is exactly what was typed: a completion taken from the
+    // history would select other files than the ones asked for. The history
+    // stays in the drop-down list.
+    patterns_->setCompleter(nullptr);
     patterns_->lineEdit()->setMaxLength(static_cast<int>(SelectionCommands::MaxPatternCharacters));
     patterns_->setMinimumContentsLength(24);
     for (const std::string& item : data.patternHistory) patterns_->addItem(qtext(item));
