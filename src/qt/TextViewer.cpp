@@ -483,7 +483,7 @@ void TextViewer::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = (event->modifiers() & Qt::ControlModifier) != 0;
     QScrollBar* vertical = verticalScrollBar();
     QScrollBar* horizontal = horizontalScrollBar();
-    if (event->matches(QKeySequence::Close)) {
+    if (event->matches(QKeySequence::Close) || event->key() == Qt::Key_Escape) {
         close();
         return;
     }

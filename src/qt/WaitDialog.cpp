@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +33,17 @@ WaitDialog::WaitDialog(const QString& text, bool withGauge, OperationFeedback& f
     text_ = new QLabel(text, this);
     text_->setAlignment(Qt::AlignCenter);
     text_->setWordWrap(true);
+    // A word-wrapping label in a fixed-size dialog takes a narrow width of its
+    // own choosing and breaks even a short text; a text that fits in half the
+    // screen stays on one line.
+    {
+        const int oneLine = text_->fontMetrics().horizontalAdvance(text) + 2;
+        int limit = 480;
+        if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+            limit = std::max(limit, screen->availableGeometry().width() / 2);
+        }
+        text_->setMinimumWidth(std::min(oneLine, limit));
+    }
 
     // The black frame around the gauge.
     auto* frame = makeBlackFrame(this);

@@ -307,5 +307,23 @@ TEST(TextViewer, ShowFileOpensAWindowOfItsOwn) {
     EXPECT_TRUE(shown.isNull());
 }
 
+TEST(TextViewer, EscClosesTheViewer) {
+    test::TempTree tree;
+    const std::string path = makeFile(tree, "a.txt", "one\ntwo\n");
+    ASSERT_EQ(TextViewer::showFile(path), 0);
+    QPointer<TextViewer> shown;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* viewer = qobject_cast<TextViewer*>(widget); viewer && viewer->isVisible()) {
+            shown = viewer;
+        }
+    }
+    ASSERT_FALSE(shown.isNull());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(shown.data(), &press);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible());
+    TextViewer::closeAll();
+}
+
 }  // namespace
 }  // namespace dw

@@ -2,6 +2,7 @@
 #include <QCloseEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -202,6 +203,12 @@ TEST(WaitDialog, WithoutGaugeShowsPleaseWaitAndNeverAPercentage) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->text(), "Reading directory structure");
     EXPECT_EQ(dialog->gauge()->displayedText(), "Please wait...");
+    // The text stays on one line: the label is as wide as the text.
+    const QLabel* label = dialog->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    dialog->adjustSize();
+    EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing());
 
     s.feedback.setProgress(3, 7);
     s.feedback.setProgress(7, 7);
