@@ -62,9 +62,16 @@ void QtFeedback::showPane(Pane pane, std::string_view text) {
     QLabel* label = labels_[static_cast<std::size_t>(pane)].data();
     if (label == nullptr) return;
     label->setText(qtext(text));
-    // Operations show their progress between pumps; the text must reach the
-    // screen now, not at the next turn of the event loop.
-    if (pane == MessagePane) label->repaint();
+    if (pane != MessagePane) return;
+    // A status text shown before a long step must reach the screen now, not
+    // at the next turn of the event loop. A text that changes many times a
+    // second (one per deleted file) is only scheduled: painting each one cost
+    // far more than the work it reports, and the pump paints the last one.
+    constexpr qint64 MinimumPaintIntervalMs = 300;
+    if (!lastForcedPaint_.isValid() || lastForcedPaint_.elapsed() >= MinimumPaintIntervalMs) {
+        label->repaint();
+        lastForcedPaint_.start();
+    }
 }
 
 OperationFeedback::ActiveDialog QtFeedback::activeDialog() const {

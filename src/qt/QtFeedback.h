@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 
@@ -71,6 +72,8 @@ private:
     // Guarded: the dialog is a child of the list window and goes with it.
     QPointer<WaitDialog> wait_;
     bool waitCursor_ = false;
+    // When the message pane was last painted on the spot.
+    QElapsedTimer lastForcedPaint_;
 };
 
 }  // namespace dw

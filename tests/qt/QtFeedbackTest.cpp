@@ -2,6 +2,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -84,6 +85,29 @@ TEST(QtFeedback, MessagePaneRepaintsAtOnce) {
     feedback.showStatus("Directories read: 12,  files found: 340");
     // Painted without a turn of the event loop.
     EXPECT_GE(messagePaints.paints, 1);
+}
+
+TEST(QtFeedback, ARapidRunOfStatusTextsIsPaintedAtMostEveryFewHundredMilliseconds) {
+    QLabel message;
+    message.resize(400, 20);
+    message.show();
+    QApplication::processEvents();
+    QtFeedback feedback;
+    feedback.setStatusLabels({&message, nullptr, nullptr, nullptr});
+    PaintCounter messagePaints(&message);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    constexpr int Texts = 2000;
+    for (int i = 1; i <= Texts; ++i) feedback.showStatus("Deleted " + std::to_string(i));
+    // The first is painted at once, later ones only once per interval, however
+    // slow the machine.
+    EXPECT_GE(messagePaints.paints, 1);
+    EXPECT_LE(messagePaints.paints, 2 + elapsed.elapsed() / 300);
+    // The last text is what the next turn of the event loop shows.
+    EXPECT_EQ(message.text(), "Deleted " + QString::number(Texts));
+    const int before = messagePaints.paints;
+    QApplication::processEvents();
+    EXPECT_GT(messagePaints.paints, before);
 }
 
 TEST(QtFeedback, PumpRunsQueuedEventsAndRespectsTheInterval) {
