@@ -12,13 +12,15 @@
 # with a peak resident size under 150 MiB. The cache is warm: every command
 # runs once untimed first, then the timed runs alternate between the two
 # commands so that neither gets a quieter machine. The trees are made once by
-# ../shared/bench/mktree and kept under bench/cache/ (not under version
-# control); a tree whose making was interrupted is made again.
+# bench/maketree (the same shape as the trees that outside checks make with
+# ../shared/bench/mktree; MKTREE=path picks another maker) and kept under
+# bench/cache/ (not under version control); a tree whose making was
+# interrupted is made again.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
-mktree=${MKTREE:-$repo/../shared/bench/mktree}
+mktree=${MKTREE:-$here/maketree}
 cache=$here/cache
 build=$repo/build
 bin=$build/diskwarden-list
