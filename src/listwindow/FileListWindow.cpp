@@ -291,7 +291,7 @@ std::vector<MenuItem> FileListWindow::headerMenu(std::uint16_t columnId) {
     };
     std::vector<MenuItem> items;
     if (columnId == option::ColumnFilename) {
-        items = {item(cmd::RelistByName), MenuItem{}, item(cmd::RelistDuplicates),
+        items = {item(cmd::RelistByName),    MenuItem{}, item(cmd::RelistDuplicates),
                  item(cmd::RelistIdentical), MenuItem{}, item(cmd::ReverseOrder)};
     } else {
         items.push_back(item(cmd::HideColumn));

@@ -273,7 +273,8 @@ void SelectionCommands::prepareFindDialog() {
 void SelectionCommands::acceptFindDialog() {
     find_.patternText = std::string(leadingCharacters(find_.patternText, MaxPatternCharacters));
     if (!find_.patternText.empty()) addToHistory(find_.patternText);
-    find_.searchAttributes = static_cast<std::uint16_t>(find_.searchAttributes & FindSelectData::FilterBits);
+    find_.searchAttributes =
+        static_cast<std::uint16_t>(find_.searchAttributes & FindSelectData::FilterBits);
 }
 
 void SelectionCommands::showSearchProgress(std::uint64_t found) {

@@ -10,9 +10,9 @@ namespace dw {
 class BusyScope {
 public:
     enum class Cursor {
-        Untouched,     // the scope never sets the cursor
-        Wait,          // the wait cursor now, the arrow at the end
-        ArrowAtEnd,    // the steps show the wait cursor themselves; the arrow at the end
+        Untouched,   // the scope never sets the cursor
+        Wait,        // the wait cursor now, the arrow at the end
+        ArrowAtEnd,  // the steps show the wait cursor themselves; the arrow at the end
     };
 
     explicit BusyScope(OperationFeedback& feedback, Cursor cursor = Cursor::Untouched);

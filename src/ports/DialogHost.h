@@ -25,7 +25,7 @@ struct FindSelectData {
     static constexpr std::uint16_t FilterBits = AllAttributes | attr::ReadOnly | attr::Hidden |
                                                 attr::System | attr::Directory | attr::Archive;
 
-    std::string patternText;                       // the last pattern list
+    std::string patternText;  // the last pattern list
     std::uint16_t searchAttributes = FilterBits;
     std::vector<std::string> patternHistory;  // the combo box's list
     bool clearExisting = false;               // in: offered (and enabled) when true

@@ -139,9 +139,9 @@ TEST(LineFormatterLine, AllColumnsLaidOutToTheirWidths) {
         " 02:05 PM"
         "   RA "
         " /HOME/USER/DOCS";
-    EXPECT_EQ(LineFormatter(NationalSettings{}, UpperTwelveHour)
-                  .lineText(*entry, option::AllColumns),
-              expectedUpper);
+    EXPECT_EQ(
+        LineFormatter(NationalSettings{}, UpperTwelveHour).lineText(*entry, option::AllColumns),
+        expectedUpper);
 }
 
 TEST(LineFormatterLine, OnlyTheVisibleColumnsInTableOrder) {

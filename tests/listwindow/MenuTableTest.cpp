@@ -17,10 +17,18 @@ std::vector<std::string> shownMenu(const TopMenu& top) {
     std::vector<std::string> out;
     for (const MenuEntry& e : top.entries) {
         switch (e.kind) {
-            case MenuEntry::Kind::Command: out.push_back(MenuTable::menuText(e.command)); break;
-            case MenuEntry::Kind::Separator: out.push_back("-"); break;
-            case MenuEntry::Kind::Submenu: out.push_back("> " + std::string(e.text)); break;
-            case MenuEntry::Kind::End: out.push_back("<"); break;
+            case MenuEntry::Kind::Command:
+                out.push_back(MenuTable::menuText(e.command));
+                break;
+            case MenuEntry::Kind::Separator:
+                out.push_back("-");
+                break;
+            case MenuEntry::Kind::Submenu:
+                out.push_back("> " + std::string(e.text));
+                break;
+            case MenuEntry::Kind::End:
+                out.push_back("<");
+                break;
         }
     }
     return out;
@@ -30,28 +38,42 @@ TEST(MenuTableTest, TheMainMenuReadsAsBeforeWithEachKeyAfterItsItem) {
     const std::vector<TopMenu>& menu = MenuTable::mainMenu();
     ASSERT_EQ(menu.size(), 4u);
     EXPECT_EQ(menu[0].title, "&File");
-    EXPECT_EQ(shownMenu(menu[0]),
-              (std::vector<std::string>{"List &Duplicate Files...", "List &Identical Files...",
-                                        "List by &Name...", "-", "Delete &File...\tDel",
-                                        "&Execute File", "&View As Text",
-                                        "Versi&on Info...\tAlt+Enter", "-", "St&atistics...",
-                                        "Start/Stop Lo&g...\tCtrl+L", "-", "&Print...",
-                                        "Print Set&up...", "-", "E&xit\tAlt+F4"}));
+    EXPECT_EQ(
+        shownMenu(menu[0]),
+        (std::vector<std::string>{"List &Duplicate Files...", "List &Identical Files...",
+                                  "List by &Name...", "-", "Delete &File...\tDel", "&Execute File",
+                                  "&View As Text", "Versi&on Info...\tAlt+Enter", "-",
+                                  "St&atistics...", "Start/Stop Lo&g...\tCtrl+L", "-", "&Print...",
+                                  "Print Set&up...", "-", "E&xit\tAlt+F4"}));
     EXPECT_EQ(menu[1].title, "&Edit");
     EXPECT_EQ(shownMenu(menu[1]),
-              (std::vector<std::string>{"&Copy to Clipboard\tCtrl+C", "-", "List All Files", "-",
-                                        "Select &All\tCtrl+A", "Fi&nd and Select...\tF3",
-                                        "Hide &Unselected", "&Hide Selected", "-",
-                                        "> File Att&ribute", "A&rchive", "Read&Only", "Syste&m",
-                                        "Hi&dden", "<"}));
-    EXPECT_EQ(menu[2].title, "&Options");
-    EXPECT_EQ(shownMenu(menu[2]),
               (std::vector<std::string>{
-                  "&Font...", "&Colors...", "-", "Show &Version", "Show &Size", "Show &Date",
-                  "Show &Time", "Show &Attributes", "Show &Path", "-", "> &Identical Files",
-                  "Compare &Size", "Compare &Date", "Compare &Time", "<", "> Pr&eferences",
-                  "&Lowercase", "Use &Colors", "24-hour Time", "Show &Icons", "Show &Grid Lines",
-                  "<"}));
+                  "&Copy to Clipboard\tCtrl+C", "-", "List All Files", "-", "Select &All\tCtrl+A",
+                  "Fi&nd and Select...\tF3", "Hide &Unselected", "&Hide Selected", "-",
+                  "> File Att&ribute", "A&rchive", "Read&Only", "Syste&m", "Hi&dden", "<"}));
+    EXPECT_EQ(menu[2].title, "&Options");
+    EXPECT_EQ(shownMenu(menu[2]), (std::vector<std::string>{"&Font...",
+                                                            "&Colors...",
+                                                            "-",
+                                                            "Show &Version",
+                                                            "Show &Size",
+                                                            "Show &Date",
+                                                            "Show &Time",
+                                                            "Show &Attributes",
+                                                            "Show &Path",
+                                                            "-",
+                                                            "> &Identical Files",
+                                                            "Compare &Size",
+                                                            "Compare &Date",
+                                                            "Compare &Time",
+                                                            "<",
+                                                            "> Pr&eferences",
+                                                            "&Lowercase",
+                                                            "Use &Colors",
+                                                            "24-hour Time",
+                                                            "Show &Icons",
+                                                            "Show &Grid Lines",
+                                                            "<"}));
     EXPECT_EQ(menu[3].title, "&Help");
     EXPECT_EQ(shownMenu(menu[3]),
               (std::vector<std::string>{"&Contents", "&Using Help", "-", "&About..."}));
@@ -67,11 +89,15 @@ TEST(MenuTableTest, OneRowPerCommandAndEveryAcceleratorIsARowsKey) {
     // Menu items, tool-bar buttons and keys all name commands of the table.
     for (const TopMenu& top : MenuTable::mainMenu()) {
         for (const MenuEntry& e : top.entries) {
-            if (e.kind == MenuEntry::Kind::Command) EXPECT_TRUE(ids.count(e.command)) << e.command;
+            if (e.kind == MenuEntry::Kind::Command) {
+                EXPECT_TRUE(ids.count(e.command)) << e.command;
+            }
         }
     }
     for (const ToolBarSlot& slot : MenuTable::toolBar()) {
-        if (slot.command != 0) EXPECT_FALSE(MenuTable::hint(slot.command).empty()) << slot.command;
+        if (slot.command != 0) {
+            EXPECT_FALSE(MenuTable::hint(slot.command).empty()) << slot.command;
+        }
     }
     std::vector<std::pair<std::string, std::uint16_t>> keys;
     for (const Accelerator& acc : MenuTable::accelerators()) {
@@ -91,10 +117,9 @@ TEST(MenuTableTest, OneRowPerCommandAndEveryAcceleratorIsARowsKey) {
 
 TEST(MenuTableTest, TogglesPopupTextsAndHints) {
     const std::uint16_t toggles[] = {
-        cmd::ShowFilename, cmd::ShowVersion, cmd::ShowSize,    cmd::ShowDate,
-        cmd::ShowTime,     cmd::ShowAttributes, cmd::ShowPath, cmd::CompareSize,
-        cmd::CompareDate,  cmd::CompareTime, cmd::Lowercase,   cmd::UseColours,
-        cmd::Hour24,       cmd::ShowIcons,   cmd::GridLines};
+        cmd::ShowFilename,   cmd::ShowVersion, cmd::ShowSize,    cmd::ShowDate,    cmd::ShowTime,
+        cmd::ShowAttributes, cmd::ShowPath,    cmd::CompareSize, cmd::CompareDate, cmd::CompareTime,
+        cmd::Lowercase,      cmd::UseColours,  cmd::Hour24,      cmd::ShowIcons,   cmd::GridLines};
     std::set<std::uint32_t> bits;
     for (std::uint16_t id : toggles) {
         EXPECT_TRUE(MenuTable::isToggle(id)) << id;

@@ -371,8 +371,8 @@ TEST_F(FileListViewTest, EveryKeyOfTheCommandTableRunsItsCommandFromTheList) {
     ASSERT_FALSE(MenuTable::accelerators().empty());
     std::vector<std::uint16_t> ran;
     for (const Accelerator& acc : MenuTable::accelerators()) {
-        window.registerCommand(acc.command, [&ran, id = acc.command] { ran.push_back(id); },
-                               nullptr);
+        window.registerCommand(
+            acc.command, [&ran, id = acc.command] { ran.push_back(id); }, nullptr);
     }
     for (const Accelerator& acc : MenuTable::accelerators()) {
         const QString written = QString::fromUtf8(acc.key.data(), qsizetype(acc.key.size()));

@@ -75,7 +75,9 @@ TEST_F(MainFrameTest, ShortcutsChecksAndKeyTextsComeFromTheCommandTable) {
         } else if (a != nullptr) {
             EXPECT_TRUE(a->shortcut().isEmpty());
         }
-        if (a != nullptr) EXPECT_EQ(a->isCheckable(), row.option != 0);
+        if (a != nullptr) {
+            EXPECT_EQ(a->isCheckable(), row.option != 0);
+        }
     }
     EXPECT_EQ(frame.action(cmd::DeleteFile)->text(), "Delete &File...\tDel");
     EXPECT_EQ(frame.action(cmd::VersionInfo)->text(), "Versi&on Info...\tAlt+Enter");
