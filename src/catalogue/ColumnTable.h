@@ -34,7 +34,6 @@ class ColumnTable {
     };
 
     static constexpr std::size_t Count = 7;
-    static constexpr std::uint16_t AllColumns = 0x7F;
 
     static constexpr std::array<Column, Count> columns{{
         {ColumnId::Filename, "Filename", 20, ColumnAlignment::Left, true},

@@ -5,6 +5,7 @@
 
 #include "catalogue/FileEntry.h"
 #include "catalogue/IdentityTable.h"
+#include "ports/ListMode.h"
 
 namespace dw {
 
@@ -22,8 +23,7 @@ namespace dw {
 // over; the holes are squeezed out once they make up half the slots.
 class FileCatalogue {
 public:
-    static constexpr std::uint16_t DefaultListMode = 515;
-
+    // A new catalogue lists by name until told otherwise.
     FileCatalogue() = default;
     explicit FileCatalogue(std::uint16_t listMode) : listMode_(listMode) {}
     ~FileCatalogue();
@@ -104,7 +104,7 @@ private:
     std::size_t count_ = 0;
     mutable IdentityTable identity_;
     mutable bool identityStale_ = false;  // entries were added without the table
-    std::uint16_t listMode_ = DefaultListMode;
+    std::uint16_t listMode_ = mode::ByName;
     std::uint64_t clusterSize_ = 4096;
 };
 

@@ -1,6 +1,7 @@
 #include "catalogue/LineFormatter.h"
 
 #include "platform/DosAttributes.h"
+#include "ports/Options.h"
 #include "text/LineEscape.h"
 #include "text/TextFormat.h"
 
@@ -20,8 +21,8 @@ LineFormatter::LineFormatter(const NationalSettings& settings, std::uint16_t opt
 }
 
 void LineFormatter::setOptions(std::uint16_t options) {
-    twentyFourHour_ = (options & TwentyFourHourOption) != 0;
-    lowercase_ = (options & LowercaseOption) != 0;
+    twentyFourHour_ = (options & option::Hour24) != 0;
+    lowercase_ = (options & option::Lowercase) != 0;
 }
 
 void LineFormatter::appendAttributeText(std::string& out, std::uint8_t attributes) {

@@ -13,10 +13,6 @@ namespace dw {
 // the entry's own name and path stay as they are.
 class LineFormatter {
   public:
-    // Option bits of the list window that change the texts.
-    static constexpr std::uint16_t TwentyFourHourOption = 0x0080;
-    static constexpr std::uint16_t LowercaseOption = 0x0400;
-
     LineFormatter() = default;
     LineFormatter(const NationalSettings& settings, std::uint16_t options);
 

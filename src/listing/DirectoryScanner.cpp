@@ -125,8 +125,7 @@ int DirectoryScanner::scanDirectory(DirectorySearch& search, const std::string& 
     constexpr std::size_t OpenLevels = 128;
     if (subdirectories.empty() || ancestors_.size() > OpenLevels) search.releaseDirectory();
     for (const Subdirectory& sub : subdirectories) {
-        if (feedback_.activeDialog() == OperationFeedback::ActiveDialog::WaitDialog &&
-            feedback_.waitCancelled()) {
+        if (feedback_.waitDialogCancelled()) {
             state_.scanRunning = false;
             return Cancelled;
         }

@@ -1,5 +1,6 @@
 #include "listing/ListBuilder.h"
 
+#include "ports/BusyScope.h"
 #include "text/AsciiCase.h"
 #include "text/TextFormat.h"
 #include "text/StringTable.h"
@@ -57,8 +58,7 @@ int ListBuilder::generateList(bool includeAll) {
 
 int ListBuilder::buildPlainList(bool includeAll) {
     if (state_.catalogue.empty()) return 0;
-    feedback_.enterBusy();
-    feedback_.setCursor(OperationFeedback::Cursor::Wait);
+    BusyScope busy(feedback_, BusyScope::Cursor::Wait);
     switch (state_.currentMode) {
         case mode::Reserved507:
         case mode::Reserved511: state_.ascendingOrder = true; break;
@@ -86,8 +86,6 @@ int ListBuilder::buildPlainList(bool includeAll) {
         while (FileEntry* rest = walk.next()) rest->clearFlag(entryflag::Listed);
     }
     setRedraw(true);
-    feedback_.setCursor(OperationFeedback::Cursor::Arrow);
-    feedback_.leaveBusy();
     return result;
 }
 
@@ -106,8 +104,7 @@ int ListBuilder::buildGroupList(bool includeAll) {
     state_.list.resetListTotals();
     if (state_.catalogue.empty()) return 0;
 
-    feedback_.enterBusy();
-    feedback_.setCursor(OperationFeedback::Cursor::Wait);
+    BusyScope busy(feedback_, BusyScope::Cursor::Wait);
     feedback_.openWaitDialog(strings::text(state_.currentMode == mode::Identical
                                                ? strings::SearchingIdentical
                                                : strings::SearchingDuplicates),
@@ -177,8 +174,6 @@ int ListBuilder::buildGroupList(bool includeAll) {
 
     feedback_.closeWaitDialog();
     setRedraw(true);
-    feedback_.setCursor(OperationFeedback::Cursor::Arrow);
-    feedback_.leaveBusy();
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "listing/ListPipeline.h"
 
+#include "ports/BusyScope.h"
 #include "text/TextFormat.h"
 #include "text/StringTable.h"
 
@@ -92,7 +93,8 @@ int ListPipeline::runList(std::string patterns, std::uint16_t newMode, bool incl
         }
     }
 
-    feedback_.enterBusy();
+    // The scan and the build show the wait cursor; the arrow comes back here.
+    BusyScope busy(feedback_, BusyScope::Cursor::ArrowAtEnd);
     state_.addingLines = scan;
     feedback_.pumpMessages(300);
 
@@ -127,8 +129,6 @@ int ListPipeline::runList(std::string patterns, std::uint16_t newMode, bool incl
              formatNumber("%u", state_.alreadyPresent, state_.national)}));
     }
     state_.addingLines = false;
-    feedback_.setCursor(OperationFeedback::Cursor::Arrow);
-    feedback_.leaveBusy();
     return result;
 }
 
@@ -140,7 +140,7 @@ void ListPipeline::addDroppedItems(const std::vector<std::string>& paths) {
         feedback_.beep(OperationFeedback::Sound::Exclamation);
         return;
     }
-    feedback_.enterBusy();
+    BusyScope busy(feedback_);
     if (hooks_.endDeletion) hooks_.endDeletion();
     resetForNewCatalogue();
     state_.entriesHidden = false;
@@ -162,16 +162,13 @@ void ListPipeline::addDroppedItems(const std::vector<std::string>& paths) {
     if (hooks_.showDirectory) hooks_.showDirectory(services_.currentDirectory());
     scanner_.takeClusterSize(services_.currentDirectory());
     scanner_.resetCounters();
-    feedback_.setCursor(OperationFeedback::Cursor::Wait);
+    busy.showWaitCursor();
     feedback_.showStatus(strings::text(strings::BuildingTheList));
 
     bool outOfMemory = false;
     const PatternList everything("*.*");
     for (const std::string& dropped : paths) {
-        if (feedback_.activeDialog() == OperationFeedback::ActiveDialog::WaitDialog &&
-            feedback_.waitCancelled()) {
-            break;
-        }
+        if (feedback_.waitDialogCancelled()) break;
         const std::string path = services_.absolutePath(dropped);
         SearchRecord record;
         if (services_.findPath(path, searchmask::Scan, record) != 0) continue;
@@ -190,7 +187,7 @@ void ListPipeline::addDroppedItems(const std::vector<std::string>& paths) {
     scanner_.showProgress();
     feedback_.closeWaitDialog();
     feedback_.pumpMessages(0);
-    feedback_.setCursor(OperationFeedback::Cursor::Arrow);
+    busy.restoreArrow();
     if (outOfMemory && state_.scanRunning) {
         feedback_.showStatus(strings::text(strings::OutOfMemoryNotAllSearched));
         feedback_.beep(OperationFeedback::Sound::Exclamation);
@@ -204,7 +201,6 @@ void ListPipeline::addDroppedItems(const std::vector<std::string>& paths) {
             {formatNumber("%u", scanner_.filesAdded(), state_.national),
              formatNumber("%u", state_.alreadyPresent, state_.national)}));
     }
-    feedback_.leaveBusy();
 }
 
 void ListPipeline::relistCommand(std::uint16_t id) {
@@ -254,18 +250,14 @@ int ListPipeline::resort(std::uint16_t newMode) {
         state_.catalogue.setListMode(newMode);
         return 0;
     }
-    feedback_.enterBusy();
+    BusyScope busy(feedback_);
     FileCatalogue sorted(newMode);
     sorted.setClusterSize(state_.catalogue.clusterSize());
     feedback_.openWaitDialog(strings::text(strings::ResortingTheList), true);
-    feedback_.setCursor(OperationFeedback::Cursor::Wait);
+    busy.showWaitCursor();
 
     const std::uint64_t total = state_.catalogue.count();
     bool cancelled = false;
-    auto cancelledNow = [&] {
-        return feedback_.activeDialog() == OperationFeedback::ActiveDialog::WaitDialog &&
-               feedback_.waitCancelled();
-    };
     // The entries move: while the new catalogue fills, the old one still holds
     // them all, so a cancel leaves it exactly as it was.
     auto walk = state_.catalogue.walk(true);
@@ -274,11 +266,11 @@ int ListPipeline::resort(std::uint16_t newMode) {
         sorted.add(moving);
         (void)moving.release();
         if (feedback_.pumpMessages(300)) {
-            if (!cancelledNow()) feedback_.setProgress(sorted.count(), total);
+            if (!feedback_.waitDialogCancelled()) feedback_.setProgress(sorted.count(), total);
             feedback_.showStatus(strings::format(
                 strings::FilesSorted, {formatNumber("%u", sorted.count(), state_.national)}));
         }
-        if (cancelledNow()) {
+        if (feedback_.waitDialogCancelled()) {
             cancelled = true;
             break;
         }
@@ -289,16 +281,12 @@ int ListPipeline::resort(std::uint16_t newMode) {
         sorted.clear(false);
         texts_.showListSummary();
         feedback_.closeWaitDialog();
-        feedback_.setCursor(OperationFeedback::Cursor::Arrow);
-        feedback_.leaveBusy();
         return -2;
     }
     state_.catalogue.clear(false);
     state_.catalogue = std::move(sorted);
     state_.currentMode = newMode;
     feedback_.closeWaitDialog();
-    feedback_.setCursor(OperationFeedback::Cursor::Arrow);
-    feedback_.leaveBusy();
     return 0;
 }
 

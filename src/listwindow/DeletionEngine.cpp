@@ -11,6 +11,7 @@
 
 #include "text/TextFormat.h"
 #include "fileops/TreeDeleter.h"
+#include "ports/BusyScope.h"
 #include "ports/CommandIds.h"
 #include "listwindow/FileListWindow.h"
 #include "text/StringTable.h"
@@ -203,11 +204,13 @@ void DeletionEngine::deleteCurrent() {
     // The window is busy anyway while the dialog is open; counting the step as
     // an operation also keeps a drop, which only waits for running operations,
     // from replacing the catalogue under it.
-    feedback.enterBusy();
-    stepping_ = true;
-    bool finished = deleteStep();
-    stepping_ = false;
-    feedback.leaveBusy();
+    bool finished = false;
+    {
+        BusyScope busy(feedback);
+        stepping_ = true;
+        finished = deleteStep();
+        stepping_ = false;
+    }
     if (cancelPending_) {
         cancelPending_ = false;
         feedback.setStopRequested(true);
@@ -390,9 +393,9 @@ void DeletionEngine::flushRemovals() {
 void DeletionEngine::deleteAllRemaining() {
     if (!deletionActive_ || deleteAllMode_ || stepping_) return;
     OperationFeedback& feedback = window_.feedback();
-    feedback.enterBusy();
+    BusyScope busy(feedback);
     deleteAllMode_ = true;
-    feedback.setCursor(OperationFeedback::Cursor::Wait);
+    busy.showWaitCursor();
     setRedraw(false);
     while (deleteAllMode_ && deletionActive_ && nextCandidate() >= 0) {
         deleteCurrent();
@@ -400,8 +403,6 @@ void DeletionEngine::deleteAllRemaining() {
         feedback.pumpMessages(300);
     }
     endDeletion();
-    feedback.setCursor(OperationFeedback::Cursor::Arrow);
-    feedback.leaveBusy();
 }
 
 void DeletionEngine::skipCurrent() {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "listwindow/MenuTable.h"
+#include "ports/BusyScope.h"
 #include "text/AsciiCase.h"
 #include "text/NationalSettings.h"
 #include "text/StringTable.h"
@@ -9,32 +11,6 @@
 namespace dw {
 
 namespace {
-// Column commands and their option bits (the column ids).
-struct ColumnCommand {
-    std::uint16_t command;
-    std::uint32_t bit;
-};
-constexpr ColumnCommand kColumnCommands[] = {
-    {cmd::ShowFilename, option::ColumnFilename}, {cmd::ShowVersion, option::ColumnVersion},
-    {cmd::ShowSize, option::ColumnSize},         {cmd::ShowDate, option::ColumnDate},
-    {cmd::ShowTime, option::ColumnTime},         {cmd::ShowAttributes, option::ColumnAttr},
-    {cmd::ShowPath, option::ColumnPath},
-};
-// Display options that only repaint.
-struct OptionCommand {
-    std::uint16_t command;
-    std::uint32_t bit;
-};
-constexpr OptionCommand kDisplayOptions[] = {
-    {cmd::Lowercase, option::Lowercase}, {cmd::UseColours, option::Colours},
-    {cmd::Hour24, option::Hour24},       {cmd::ShowIcons, option::Icons},
-    {cmd::GridLines, option::GridLines},
-};
-constexpr OptionCommand kCompareOptions[] = {
-    {cmd::CompareSize, option::CompareSize},
-    {cmd::CompareDate, option::CompareDate},
-    {cmd::CompareTime, option::CompareTime},
-};
 // Characters the type-ahead search passes over.
 constexpr const char* kIgnoredTypeAhead = "./[];=\"\\:| ";
 }  // namespace
@@ -92,8 +68,8 @@ void FileListWindow::registerBuiltInCommands() {
         registerCommand(id, [this, id] { pipeline_.listCommand(id); }, always);
     }
 
-    // The re-list commands follow the rules of the header's popup menu, so a
-    // tool-bar button and the menu item agree.
+    // The re-list commands of the header's popup: the popup greys its items by
+    // these enablers.
     auto available = [this] { return !state_.catalogue.empty() && !busy(); };
     registerCommand(cmd::RelistByName, [this] { pipeline_.relistCommand(cmd::RelistByName); },
                     [this, available] {
@@ -145,23 +121,23 @@ void FileListWindow::registerBuiltInCommands() {
                     },
                     [this] { return CommandState{!busy() && !state_.list.empty(), false, {}}; });
 
-    for (const ColumnCommand& c : kColumnCommands) {
-        const std::uint32_t bit = c.bit;
-        registerCommand(c.command, [this, bit] { toggleColumn(bit); },
-                        [this, bit] { return optionState(bit); });
-    }
     registerCommand(cmd::HideColumn, [this] { toggleColumn(headerMenuColumn_); },
                     [this] { return notBusy(); });
-    for (const OptionCommand& o : kDisplayOptions) {
-        const std::uint32_t bit = o.bit;
-        registerCommand(o.command, [this, bit] { toggleOption(bit); },
-                        [this, bit] { return optionState(bit); });
-    }
-    for (const OptionCommand& o : kCompareOptions) {
-        const std::uint32_t bit = o.bit;
-        // The next identical list uses the new setting; nothing is rebuilt now.
-        registerCommand(o.command, [this, bit] { state_.options ^= bit; },
-                        [this, bit] { return optionState(bit); });
+    // The toggles are the command table's rows with an option bit; the kind of
+    // bit says what flipping it does.
+    for (const CommandFacts& row : MenuTable::commands()) {
+        const std::uint32_t bit = row.option;
+        if (bit == 0) continue;
+        Handler flip;
+        if ((bit & option::AllColumns) != 0) {
+            flip = [this, bit] { toggleColumn(bit); };
+        } else if ((bit & option::AllCompare) != 0) {
+            // The next identical list uses the new setting; nothing is rebuilt now.
+            flip = [this, bit] { state_.options ^= bit; };
+        } else {
+            flip = [this, bit] { toggleOption(bit); };
+        }
+        registerCommand(row.id, std::move(flip), [this, bit] { return optionState(bit); });
     }
 }
 
@@ -220,9 +196,9 @@ void FileListWindow::onChar(std::uint32_t ch) {
 }
 
 void FileListWindow::typeAheadSearch(char ch) {
-    feedback_.enterBusy();
+    BusyScope busy(feedback_);
     feedback_.showStatus(strings::text(strings::SearchingPressEsc));
-    feedback_.setCursor(OperationFeedback::Cursor::Wait);
+    busy.showWaitCursor();
     const std::size_t count = state_.list.count();
     std::size_t start = 0;
     if (!(ch >= 'A' && ch <= 'Z')) {
@@ -241,7 +217,7 @@ void FileListWindow::typeAheadSearch(char ch) {
         }
         feedback_.pumpMessages(300);
     }
-    feedback_.setCursor(OperationFeedback::Cursor::Arrow);
+    busy.restoreArrow();
     if (found >= 0) {
         state_.list.setCaret(found);
         if (view_.caretMoved) view_.caretMoved();
@@ -251,7 +227,6 @@ void FileListWindow::typeAheadSearch(char ch) {
         feedback_.showStatus(strings::text(strings::FileNotFound));
         feedback_.beep(OperationFeedback::Sound::Exclamation);
     }
-    feedback_.leaveBusy();
 }
 
 void FileListWindow::onLeftPress(long line, bool ctrl, bool shift) {
@@ -279,52 +254,50 @@ std::vector<MenuItem> FileListWindow::contextMenu() const {
     const bool b = busy();
     const std::size_t selected = state_.list.selectedCount();
     // A command whose feature is not there yet stays grey.
-    auto item = [this](std::uint16_t id, const char* text, bool grey) {
-        return MenuItem{id, text, grey || !hasHandler(id), false};
+    // The popup greys by its own rules, looser than the enablers: Reverse
+    // Order, for one, is offered whenever something is catalogued.
+    auto item = [this](std::uint16_t id, bool grey) {
+        return MenuItem{id, std::string(MenuTable::popupText(id)), grey || !hasHandler(id), false};
     };
-    auto check = [this](std::uint16_t id, const char* text, std::uint32_t bit) {
-        return MenuItem{id, text, false, (state_.options & bit) != 0};
+    // The toggles are never grey: they only repaint.
+    auto check = [this](std::uint16_t id) {
+        return MenuItem{id, std::string(MenuTable::popupText(id)), false,
+                        (state_.options & MenuTable::toggledOption(id)) != 0};
     };
     return {
-        item(cmd::ListAllFiles, "List All Files", !state_.entriesHidden || b),
-        item(cmd::ReverseOrder, "Reverse Order", state_.catalogue.empty() || b),
-        item(cmd::Statistics, "Statistics...", b),
+        item(cmd::ListAllFiles, !state_.entriesHidden || b),
+        item(cmd::ReverseOrder, state_.catalogue.empty() || b),
+        item(cmd::Statistics, b),
         MenuItem{},
-        item(cmd::DeleteFile, "Delete File...", selected == 0 || b),
-        item(cmd::ExecuteFile, "Execute File...", selected != 1 || b),
-        item(cmd::ViewAsText, "View As Text...", selected != 1 || b),
-        item(cmd::VersionInfo, "Version Info...", selected == 0 || b),
+        item(cmd::DeleteFile, selected == 0 || b),
+        item(cmd::ExecuteFile, selected != 1 || b),
+        item(cmd::ViewAsText, selected != 1 || b),
+        item(cmd::VersionInfo, selected == 0 || b),
         MenuItem{},
-        check(cmd::Lowercase, "Lowercase", option::Lowercase),
-        check(cmd::UseColours, "Use Colors", option::Colours),
-        check(cmd::Hour24, "24-hour Time", option::Hour24),
-        check(cmd::ShowIcons, "Show Icons", option::Icons),
-        check(cmd::GridLines, "Show Grid Lines", option::GridLines),
+        check(cmd::Lowercase),
+        check(cmd::UseColours),
+        check(cmd::Hour24),
+        check(cmd::ShowIcons),
+        check(cmd::GridLines),
     };
 }
 
 std::vector<MenuItem> FileListWindow::headerMenu(std::uint16_t columnId) {
     headerMenuColumn_ = columnId;
-    const bool b = busy();
-    const bool available = !state_.catalogue.empty() && !b;
-    const std::uint16_t m = state_.currentMode;
+    // Each item is as its command's enabler says, so the popup, the menu bar
+    // and the tool bar never disagree.
+    auto item = [this](std::uint16_t id) {
+        return MenuItem{id, std::string(MenuTable::popupText(id)), !enabler(id).enabled, false};
+    };
     std::vector<MenuItem> items;
     if (columnId == option::ColumnFilename) {
-        const bool orderable = m == mode::ByName || m == mode::Reserved520 ||
-                               m == mode::Duplicates || m == mode::Identical;
-        items.push_back(MenuItem{cmd::RelistByName, "List by Name", !(available && m != mode::ByName)});
-        items.push_back(MenuItem{});
-        items.push_back(
-            MenuItem{cmd::RelistDuplicates, "List Duplicate", !(available && m != mode::Duplicates)});
-        items.push_back(MenuItem{cmd::RelistIdentical, "List Identical", !available});
-        items.push_back(MenuItem{});
-        items.push_back(MenuItem{cmd::ReverseOrder, "Reverse Order",
-                                 !(available && orderable && !state_.list.empty())});
+        items = {item(cmd::RelistByName),    MenuItem{}, item(cmd::RelistDuplicates),
+                 item(cmd::RelistIdentical), MenuItem{}, item(cmd::ReverseOrder)};
     } else {
-        items.push_back(MenuItem{cmd::HideColumn, "Hide Column", b});
+        items.push_back(item(cmd::HideColumn));
     }
     items.push_back(MenuItem{});
-    items.push_back(MenuItem{cmd::ListAllFiles, "List All Files", !(!b && state_.entriesHidden)});
+    items.push_back(item(cmd::ListAllFiles));
     return items;
 }
 

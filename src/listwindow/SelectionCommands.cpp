@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "ports/BusyScope.h"
 #include "text/AsciiCase.h"
 #include "text/PatternMatch.h"
 #include "text/TextFormat.h"
@@ -14,9 +15,6 @@ namespace dw {
 namespace {
 
 constexpr std::size_t RecountStep = 100;
-constexpr std::uint16_t FilterAll = 0x8000;
-constexpr std::uint16_t FilterBits =
-    FilterAll | attr::ReadOnly | attr::Hidden | attr::System | attr::Directory | attr::Archive;
 
 std::string asciiUpper(std::string_view text) {
     std::string out(text);
@@ -201,8 +199,7 @@ void SelectionCommands::hideLines(bool selected) {
     const std::size_t c = list.count();
     if (feedback_.isBusy() || recountState_ != 0) return;
 
-    feedback_.enterBusy();
-    feedback_.setCursor(OperationFeedback::Cursor::Wait);
+    BusyScope busy(feedback_, BusyScope::Cursor::Wait);
     setRedraw(false);
     if ((!selected && n < c) || (selected && n > 0)) {
         state_.entriesHidden = true;
@@ -232,13 +229,12 @@ void SelectionCommands::hideLines(bool selected) {
     }
     setRedraw(true);
     list.setCaret(0);
-    feedback_.setCursor(OperationFeedback::Cursor::Arrow);
+    busy.restoreArrow();
     texts_.showListSummary();
-    feedback_.leaveBusy();
 }
 
 bool SelectionCommands::passesAttributeFilter(std::uint8_t attributes, std::uint16_t filter) {
-    if ((filter & FilterAll) != 0) return true;
+    if ((filter & FindSelectData::AllAttributes) != 0) return true;
     return (attributes & filter) != 0 || attributes == filter;
 }
 
@@ -277,7 +273,8 @@ void SelectionCommands::prepareFindDialog() {
 void SelectionCommands::acceptFindDialog() {
     find_.patternText = std::string(leadingCharacters(find_.patternText, MaxPatternCharacters));
     if (!find_.patternText.empty()) addToHistory(find_.patternText);
-    find_.searchAttributes = static_cast<std::uint16_t>(find_.searchAttributes & FilterBits);
+    find_.searchAttributes =
+        static_cast<std::uint16_t>(find_.searchAttributes & FindSelectData::FilterBits);
 }
 
 void SelectionCommands::showSearchProgress(std::uint64_t found) {
@@ -317,9 +314,9 @@ int SelectionCommands::findAndSelect() {
     setRedraw(false);
     if (find_.clearExisting && list.selectedCount() > 0) selectAllOrNone();
 
-    feedback_.enterBusy();
+    BusyScope busy(feedback_);
     feedback_.showStatus(strings::text(strings::SearchingPressEsc));
-    feedback_.setCursor(OperationFeedback::Cursor::Wait);
+    busy.showWaitCursor();
     feedback_.setStopRequested(false);
     std::uint64_t found = 0;
     std::uint64_t foundBytes = 0;
@@ -367,7 +364,7 @@ int SelectionCommands::findAndSelect() {
     // from before a range selection; the search has just walked every line anyway.
     if (recountState_ != 0) recountNow();
 
-    feedback_.setCursor(OperationFeedback::Cursor::Arrow);
+    busy.restoreArrow();
     texts_.showListSummary();
     setRedraw(true);
     if (found > 0) {
@@ -382,7 +379,6 @@ int SelectionCommands::findAndSelect() {
         feedback_.showStatus(strings::text(strings::SpecifiedFilesNotFound));
         feedback_.beep(OperationFeedback::Sound::Exclamation);
     }
-    feedback_.leaveBusy();
     return found > 0 ? 1 : 0;
 }
 

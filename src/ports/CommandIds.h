@@ -49,5 +49,8 @@ inline constexpr std::uint16_t CopyToClipboard = 24323;
 inline constexpr std::uint16_t Exit = 24310;
 inline constexpr std::uint16_t Print = 24337;
 inline constexpr std::uint16_t PrintSetup = 24338;
+inline constexpr std::uint16_t HelpContents = 24381;
+inline constexpr std::uint16_t HelpOnHelp = 24382;
+inline constexpr std::uint16_t About = 24389;
 
 }  // namespace dw::cmd

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DosAttributes.h"
+
 namespace dw {
 
 // What the list commands show in their directory-and-patterns dialog, and what
@@ -18,8 +20,13 @@ struct ListDialogData {
 // Find and Select: what the dialog shows and what the user chose. Kept for the
 // whole run of the program.
 struct FindSelectData {
-    std::string patternText;                  // the last pattern list
-    std::uint16_t searchAttributes = 0x8037;  // 0x8000 All, else attribute bits
+    // The attribute filter: the All bit, else the attribute bits a file must show.
+    static constexpr std::uint16_t AllAttributes = 0x8000;
+    static constexpr std::uint16_t FilterBits = AllAttributes | attr::ReadOnly | attr::Hidden |
+                                                attr::System | attr::Directory | attr::Archive;
+
+    std::string patternText;  // the last pattern list
+    std::uint16_t searchAttributes = FilterBits;
     std::vector<std::string> patternHistory;  // the combo box's list
     bool clearExisting = false;               // in: offered (and enabled) when true
 };

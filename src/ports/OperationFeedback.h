@@ -46,6 +46,7 @@ public:
 
     // An operation is running, or a modeless dialog of the list window is open.
     bool isBusy() const { return busyCount_ > 0 || activeDialog() != ActiveDialog::None; }
+    // Operations hold the gate through a BusyScope, which cannot forget to leave it.
     void enterBusy() { ++busyCount_; }
     void leaveBusy() {
         if (busyCount_ > 0) --busyCount_;
@@ -68,6 +69,11 @@ public:
     virtual void closeWaitDialog() = 0;
     // The user pressed Cancel in the open progress box and confirmed.
     virtual bool waitCancelled() const = 0;
+    // What a loop under the progress box asks: the box is the open dialog and
+    // its Cancel was confirmed (a deletion dialog's state never counts).
+    bool waitDialogCancelled() const {
+        return activeDialog() == ActiveDialog::WaitDialog && waitCancelled();
+    }
 
     virtual Answer ask(std::string_view text, std::string_view caption, Icon icon,
                        Buttons buttons) = 0;

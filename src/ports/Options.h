@@ -21,6 +21,7 @@ inline constexpr std::uint32_t Icons = 0x1000;
 inline constexpr std::uint32_t CompareSize = 0x2000;
 inline constexpr std::uint32_t CompareDate = 0x4000;
 inline constexpr std::uint32_t CompareTime = 0x8000;
+inline constexpr std::uint32_t AllCompare = CompareSize | CompareDate | CompareTime;
 inline constexpr std::uint32_t Default = 0xFFFF;
 
 }  // namespace dw::option

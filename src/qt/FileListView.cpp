@@ -9,13 +9,16 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <climits>
+#include <utility>
+#include <vector>
 
-#include "ports/CommandIds.h"
 #include "listwindow/FileListWindow.h"
+#include "listwindow/MenuTable.h"
 #include "ports/ListMode.h"
 #include "ports/Options.h"
 #include "qt/ColumnHeader.h"
 #include "qt/ListViewAccessible.h"
+#include "qt/QtText.h"
 
 namespace dw {
 
@@ -31,6 +34,38 @@ QString decoded(const std::string& bytes) {
 
 int clampToInt(std::size_t value) {
     return value > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(value);
+}
+
+// The command table's accelerators as key combinations, parsed once.
+const std::vector<std::pair<QKeyCombination, std::uint16_t>>& acceleratorKeys() {
+    static const auto keys = [] {
+        std::vector<std::pair<QKeyCombination, std::uint16_t>> out;
+        for (const Accelerator& acc : MenuTable::accelerators()) {
+            const QKeySequence sequence = qkey(acc.key);
+            if (!sequence.isEmpty()) out.emplace_back(sequence[0], acc.command);
+        }
+        return out;
+    }();
+    return keys;
+}
+
+// The command whose accelerator a key press is; 0 when it is none.
+std::uint16_t acceleratorCommand(const QKeyEvent& event) {
+    // The keypad's Enter is Return; Meta and the keypad are not part of a key.
+    const Qt::Key key =
+        event.key() == Qt::Key_Enter ? Qt::Key_Return : static_cast<Qt::Key>(event.key());
+    const Qt::KeyboardModifiers mods =
+        event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    auto find = [key](Qt::KeyboardModifiers wanted) -> std::uint16_t {
+        for (const auto& [combination, id] : acceleratorKeys()) {
+            if (combination == QKeyCombination(wanted, key)) return id;
+        }
+        return 0;
+    };
+    if (const std::uint16_t id = find(mods)) return id;
+    // A Shift still held from extending the selection does not stop Del,
+    // Enter or F3.
+    return mods == Qt::ShiftModifier ? find(Qt::NoModifier) : 0;
 }
 
 }  // namespace
@@ -436,6 +471,11 @@ void FileListView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void FileListView::keyPressEvent(QKeyEvent* event) {
+    // The accelerators come first, as they would in the main window.
+    if (const std::uint16_t id = acceleratorCommand(*event); id != 0) {
+        runCommand(id);
+        return;
+    }
     const Qt::KeyboardModifiers mods = event->modifiers();
     const bool ctrl = mods.testFlag(Qt::ControlModifier);
     const bool shift = mods.testFlag(Qt::ShiftModifier);
@@ -480,40 +520,9 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
                 return;
             }
             break;
-        case Qt::Key_Delete:
-            if (!ctrl && !alt) {
-                runCommand(cmd::DeleteFile);
-                return;
-            }
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            if (!ctrl && !alt) {
-                runCommand(cmd::SelectForDeletion);
-                return;
-            }
-            break;
-        case Qt::Key_F3:
-            if (!ctrl && !alt) {
-                runCommand(cmd::FindAndSelect);
-                return;
-            }
-            break;
         case Qt::Key_Escape:
             window_.onChar(27);
             return;
-        case Qt::Key_A:
-            if (ctrl && !alt && !shift) {
-                runCommand(cmd::SelectAll);
-                return;
-            }
-            break;
-        case Qt::Key_C:
-            if (ctrl && !alt && !shift) {
-                runCommand(cmd::CopyToClipboard);
-                return;
-            }
-            break;
         default:
             break;
     }

@@ -70,7 +70,7 @@ FindSelectDialog::FindSelectDialog(const FindSelectData& data, QWidget* parent,
     system_ = new QCheckBox(qtext(strings::FindSystem), this);
     hidden_ = new QCheckBox(qtext(strings::FindHidden), this);
     const std::uint16_t bits = data.searchAttributes;
-    all_->setChecked((bits & AllAttributes) != 0);
+    all_->setChecked((bits & FindSelectData::AllAttributes) != 0);
     archive_->setChecked((bits & attr::Archive) != 0);
     readOnly_->setChecked((bits & attr::ReadOnly) != 0);
     directory_->setChecked((bits & attr::Directory) != 0);
@@ -132,7 +132,7 @@ std::uint16_t FindSelectDialog::attributes() const {
     if (system_->isChecked()) bits |= attr::System;
     if (hidden_->isChecked()) bits |= attr::Hidden;
     if (directory_->isChecked()) bits |= attr::Directory;
-    if (all_->isChecked()) bits |= AllAttributes;
+    if (all_->isChecked()) bits |= FindSelectData::AllAttributes;
     return bits;
 }
 

@@ -41,8 +41,6 @@ public:
     QCheckBox* hiddenBox() const { return hidden_; }
     QPushButton* helpButton() const { return help_; }
 
-    static constexpr std::uint16_t AllAttributes = 0x8000;
-
 private:
     void allToggled();
 

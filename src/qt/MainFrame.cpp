@@ -29,28 +29,6 @@
 
 namespace dw {
 
-namespace {
-bool isToggle(std::uint16_t id) {
-    switch (id) {
-        case cmd::Lowercase:
-        case cmd::UseColours:
-        case cmd::Hour24:
-        case cmd::ShowIcons:
-        case cmd::GridLines:
-        case cmd::ShowVersion:
-        case cmd::ShowSize:
-        case cmd::ShowDate:
-        case cmd::ShowTime:
-        case cmd::ShowAttributes:
-        case cmd::ShowPath:
-        case cmd::CompareSize:
-        case cmd::CompareDate:
-        case cmd::CompareTime: return true;
-        default: return false;
-    }
-}
-}  // namespace
-
 MainFrame::MainFrame(QWidget* parent)
     : QMainWindow(parent), dialogs_(this), log_(DataDirectory::locate()) {
     setWindowTitle("Diskwarden");
@@ -109,7 +87,7 @@ QAction* MainFrame::makeAction(std::uint16_t id, const QString& text) {
     auto* a = new QAction(text, this);
     a->setStatusTip(qtext(MenuTable::hint(id)));
     a->setToolTip(qtext(MenuTable::hint(id)));
-    a->setCheckable(isToggle(id));
+    a->setCheckable(MenuTable::isToggle(id));
     a->setData(static_cast<int>(id));
     connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
     actions_[id] = a;
@@ -127,7 +105,7 @@ void MainFrame::buildMenus() {
                 case MenuEntry::Kind::Submenu: current = menu->addMenu(qtext(e.text)); break;
                 case MenuEntry::Kind::End: current = menu; break;
                 case MenuEntry::Kind::Command: {
-                    QAction* a = makeAction(e.command, qtext(e.text));
+                    QAction* a = makeAction(e.command, qtext(MenuTable::menuText(e.command)));
                     if (e.initiallyGrey) a->setEnabled(false);
                     current->addAction(a);
                     break;
@@ -140,12 +118,14 @@ void MainFrame::buildMenus() {
         }
         connect(menu, &QMenu::aboutToShow, this, &MainFrame::updateActions);
     }
+    // The list view binds the same keys when it has the focus without this
+    // window around it; here the actions take them first.
     for (const Accelerator& acc : MenuTable::accelerators()) {
+        // A command without a menu item (Enter) gets its action here.
         QAction* a = makeAction(acc.command, QString());
-        a->setShortcut(QKeySequence(qtext(acc.key)));
+        a->setShortcut(qkey(acc.key));
         a->setShortcutContext(Qt::WindowShortcut);
     }
-    // Accelerators whose command has no menu item (Enter) still need an action.
 }
 
 void MainFrame::buildToolBar() {

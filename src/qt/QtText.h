@@ -1,4 +1,5 @@
 #pragma once
+#include <QKeySequence>
 #include <QString>
 #include <string_view>
 
@@ -13,5 +14,11 @@ inline QString qtext(std::string_view text) {
 }
 
 inline QString qtext(strings::Id id) { return qtext(strings::text(id)); }
+
+// A key of the command table ("Del", "Ctrl+A"): written in Qt's portable form,
+// whatever the user's language.
+inline QKeySequence qkey(std::string_view key) {
+    return QKeySequence(qtext(key), QKeySequence::PortableText);
+}
 
 }  // namespace dw

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "ports/Options.h"
+
 namespace dw {
 namespace {
 
@@ -17,7 +19,7 @@ TEST(ColumnTable, EachColumnOwnsOneOptionBit) {
         EXPECT_EQ(ColumnTable::idFromNumber(bit), column.id);
         EXPECT_TRUE(ColumnTable::indexOf(column.id).has_value());
     }
-    EXPECT_EQ(seen, ColumnTable::AllColumns);
+    EXPECT_EQ(seen, option::AllColumns);
 }
 
 TEST(ColumnTable, NumbersThatAreNoColumn) {

@@ -9,6 +9,7 @@
 #include "catalogue/ColumnTable.h"
 #include "platform/DosAttributes.h"
 #include "platform/DosDateTime.h"
+#include "ports/Options.h"
 
 namespace dw {
 namespace {
@@ -44,9 +45,9 @@ TEST(LineFormatterColumn, CellTextsInEitherCase) {
         {ColumnId::Size, AllOptions, "1,234,567"},
         {ColumnId::Date, AllOptions, "03/15/95"},
         {ColumnId::Time, AllOptions, "14:05:30"},
-        {ColumnId::Time, LineFormatter::LowercaseOption, "02:05 pm"},
+        {ColumnId::Time, option::Lowercase, "02:05 pm"},
         {ColumnId::Time, UpperTwelveHour, "02:05 PM"},
-        {ColumnId::Time, LineFormatter::TwentyFourHourOption, "14:05:30"},
+        {ColumnId::Time, option::Hour24, "14:05:30"},
         {ColumnId::Attr, AllOptions, "  ra "},
         {ColumnId::Attr, UpperTwelveHour, "  RA "},
         {ColumnId::Path, AllOptions, "/home/user/docs"},
@@ -114,7 +115,7 @@ TEST(LineFormatterColumn, ReusesTheCallersBuffer) {
         EXPECT_EQ(out, formatter.columnText(*entry, column.id));
         EXPECT_EQ(out.data(), storage) << column.title;
     }
-    formatter.lineText(*entry, ColumnTable::AllColumns, out);
+    formatter.lineText(*entry, option::AllColumns, out);
     EXPECT_EQ(out.data(), storage);
 }
 
@@ -138,9 +139,9 @@ TEST(LineFormatterLine, AllColumnsLaidOutToTheirWidths) {
         " 02:05 PM"
         "   RA "
         " /HOME/USER/DOCS";
-    EXPECT_EQ(LineFormatter(NationalSettings{}, UpperTwelveHour)
-                  .lineText(*entry, ColumnTable::AllColumns),
-              expectedUpper);
+    EXPECT_EQ(
+        LineFormatter(NationalSettings{}, UpperTwelveHour).lineText(*entry, option::AllColumns),
+        expectedUpper);
 }
 
 TEST(LineFormatterLine, OnlyTheVisibleColumnsInTableOrder) {

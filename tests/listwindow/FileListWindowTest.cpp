@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,20 @@ TEST_F(FileListWindowTest, TypeAheadFindsByFirstLetterWithWrapAround) {
 
     window.onChar(27);
     EXPECT_TRUE(feedback.stopRequested());
+}
+
+TEST_F(FileListWindowTest, ASearchThatFailsHalfWayLeavesTheWindowUsable) {
+    for (const char* n : {"apple", "banana", "cherry"}) tree.file(n);
+    window.command(cmd::ListByName);
+    feedback.onPump = [] { throw std::bad_alloc(); };
+    EXPECT_THROW(window.onChar('z'), std::bad_alloc);
+    feedback.onPump = nullptr;
+    EXPECT_FALSE(feedback.isBusy());
+    ASSERT_FALSE(feedback.cursors.empty());
+    EXPECT_EQ(feedback.cursors.back(), OperationFeedback::Cursor::Arrow);
+    EXPECT_TRUE(window.enabler(cmd::SelectAll).enabled);
+    window.onChar('c');
+    EXPECT_EQ(window.state().list.caret(), 2) << "the next search runs";
 }
 
 TEST_F(FileListWindowTest, LettersInAnEmptyListDoNothing) {

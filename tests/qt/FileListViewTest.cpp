@@ -4,10 +4,12 @@
 
 #include <QAccessible>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdlib>
 
+#include "listwindow/MenuTable.h"
 #include "ports/CommandIds.h"
 #include "ports/Options.h"
 #include "qt/ListWindowFixture.h"
@@ -359,6 +361,46 @@ TEST_F(FileListViewTest, KeysMoveTheCaretKeepItInViewAndRunTheirCommands) {
     EXPECT_FALSE(feedback.stopRequested());
     key(view, Qt::Key_Escape);
     EXPECT_TRUE(feedback.stopRequested());
+}
+
+// The list binds exactly the keys the main window's menus show: a key added to
+// the command table works in both places or in neither.
+TEST_F(FileListViewTest, EveryKeyOfTheCommandTableRunsItsCommandFromTheList) {
+    makeTree();
+    list(cmd::ListByName);
+    ASSERT_FALSE(MenuTable::accelerators().empty());
+    std::vector<std::uint16_t> ran;
+    for (const Accelerator& acc : MenuTable::accelerators()) {
+        window.registerCommand(
+            acc.command, [&ran, id = acc.command] { ran.push_back(id); }, nullptr);
+    }
+    for (const Accelerator& acc : MenuTable::accelerators()) {
+        const QString written = QString::fromUtf8(acc.key.data(), qsizetype(acc.key.size()));
+        SCOPED_TRACE(written.toStdString());
+        const QKeySequence sequence(written, QKeySequence::PortableText);
+        ASSERT_EQ(sequence.count(), 1);
+        ran.clear();
+        key(view, sequence[0].key(), sequence[0].keyboardModifiers());
+        EXPECT_EQ(ran, std::vector<std::uint16_t>{acc.command});
+    }
+
+    // As always: a Shift held over from a range does not stop Del or Enter,
+    // the keypad's Enter is Enter, and Ctrl+Shift+A is not Ctrl+A.
+    const std::pair<QKeyCombination, std::uint16_t> variants[] = {
+        {QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete), cmd::DeleteFile},
+        {QKeyCombination(Qt::ShiftModifier, Qt::Key_Return), cmd::SelectForDeletion},
+        {QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter), cmd::SelectForDeletion},
+        {QKeyCombination(Qt::ShiftModifier, Qt::Key_F3), cmd::FindAndSelect},
+        {QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_A), 0},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_Delete), 0},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_Return), 0},
+    };
+    for (const auto& [combination, id] : variants) {
+        SCOPED_TRACE(QKeySequence(combination).toString().toStdString());
+        ran.clear();
+        key(view, combination.key(), combination.keyboardModifiers());
+        EXPECT_EQ(ran, id != 0 ? std::vector<std::uint16_t>{id} : std::vector<std::uint16_t>{});
+    }
 }
 
 TEST_F(FileListViewTest, ContextMenuShowsTheWindowsItemsAndRunsTheChosenOne) {

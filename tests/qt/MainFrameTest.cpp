@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "listwindow/MenuTable.h"
 #include "ports/CommandIds.h"
 #include "qt/WaitDialog.h"
 #include "support/TempTree.h"
@@ -60,6 +61,28 @@ TEST_F(MainFrameTest, MenusButtonsAndPanesFollowTheListWindow) {
     EXPECT_TRUE(frame.action(cmd::HideSelected)->isEnabled());
     frame.action(cmd::ShowPath)->trigger();
     EXPECT_FALSE(frame.action(cmd::ShowPath)->isChecked());
+}
+
+TEST_F(MainFrameTest, ShortcutsChecksAndKeyTextsComeFromTheCommandTable) {
+    for (const CommandFacts& row : MenuTable::commands()) {
+        SCOPED_TRACE(row.id);
+        QAction* a = frame.action(row.id);
+        if (!row.key.empty()) {
+            ASSERT_NE(a, nullptr);
+            EXPECT_EQ(a->shortcut(),
+                      QKeySequence(QString::fromUtf8(row.key.data(), qsizetype(row.key.size())),
+                                   QKeySequence::PortableText));
+        } else if (a != nullptr) {
+            EXPECT_TRUE(a->shortcut().isEmpty());
+        }
+        if (a != nullptr) {
+            EXPECT_EQ(a->isCheckable(), row.option != 0);
+        }
+    }
+    EXPECT_EQ(frame.action(cmd::DeleteFile)->text(), "Delete &File...\tDel");
+    EXPECT_EQ(frame.action(cmd::VersionInfo)->text(), "Versi&on Info...\tAlt+Enter");
+    EXPECT_EQ(frame.action(cmd::Exit)->text(), "E&xit\tAlt+F4");
+    ASSERT_NE(frame.action(cmd::SelectForDeletion), nullptr) << "Enter has no menu item";
 }
 
 TEST_F(MainFrameTest, WhileAScanRunsCommandsAreGreyAndTheWaitDialogShows) {
