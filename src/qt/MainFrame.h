@@ -35,6 +35,7 @@ public:
     DeletionLog& deletionLog() { return log_; }
     DeletionDialog* deletionDialog() const { return deletionDialog_; }
     QtFeedback& feedback() { return feedback_; }
+    QtDialogHost& dialogs() { return dialogs_; }
     FileListView* listView() const { return view_; }
     ColumnHeader* header() const { return header_; }
     QLabel* statusPane(int pane) const { return panes_[static_cast<std::size_t>(pane)]; }

@@ -8,6 +8,7 @@
 namespace dw {
 
 bool QtDialogHost::runListDialog(ListDialogData& data) {
+    if (answers_ != nullptr) return answers_->runListDialog(data);
     ListDialog dialog(data, parent_.data());
     if (dialog.exec() != QDialog::Accepted) return false;
     dialog.writeBack(data);
@@ -15,6 +16,7 @@ bool QtDialogHost::runListDialog(ListDialogData& data) {
 }
 
 bool QtDialogHost::runFindSelectDialog(FindSelectData& data) {
+    if (answers_ != nullptr) return answers_->runFindSelectDialog(data);
     std::function<void()> help;
     if (showHelp) help = [this] { showHelp(cmd::FindAndSelect); };
     FindSelectDialog dialog(data, parent_.data(), help);
@@ -24,6 +26,7 @@ bool QtDialogHost::runFindSelectDialog(FindSelectData& data) {
 }
 
 bool QtDialogHost::runLoggingDialog(LoggingDialogData& data) {
+    if (answers_ != nullptr) return answers_->runLoggingDialog(data);
     LoggingDialog dialog(data, parent_.data());
     dialog.setWindowModality(Qt::WindowModal);
     if (dialog.exec() != QDialog::Accepted) return false;

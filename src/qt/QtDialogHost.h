@@ -28,8 +28,13 @@ public:
     // disabled while it is empty.
     std::function<void(std::uint16_t commandId)> showHelp;
 
+    // For tests that drive the real menu commands: while set, that host
+    // answers every dialog and none is shown.
+    void answerWith(DialogHost* answers) { answers_ = answers; }
+
 private:
     QPointer<QWidget> parent_;
+    DialogHost* answers_ = nullptr;
 };
 
 }  // namespace dw

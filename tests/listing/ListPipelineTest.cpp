@@ -14,6 +14,9 @@
 
 #include "ports/RecordingFeedback.h"
 #include "text/StringTable.h"
+#include "support/ListLines.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SteppingClock.h"
 #include "support/TempTree.h"
 
 namespace dw {
@@ -21,39 +24,15 @@ namespace {
 
 using Answer = OperationFeedback::Answer;
 
-class FakeDialogs : public DialogHost {
-public:
-    bool runListDialog(ListDialogData& data) override {
-        shown.push_back(data);
-        if (!ok) return false;
-        data.directory = directory;
-        data.patterns = patterns;
-        return true;
-    }
-    bool ok = true;
-    std::string directory;
-    std::string patterns = "*.*";
-    std::vector<ListDialogData> shown;
-};
-
 class ListPipelineTest : public testing::Test {
 protected:
     ListPipelineTest() : services(tree.root()), pipeline(state, services, feedback, dialogs) {
-        // Every pump turns: the clock moves a second per reading.
-        feedback.setClock([this] { return now += 1000; });
-        dialogs.directory = tree.root();
+        clock.attach(feedback);
+        dialogs.list.directory = tree.root();
     }
 
     // The names of the displayed lines, with their directory relative to the tree.
-    std::vector<std::string> lines() const {
-        std::vector<std::string> out;
-        for (std::size_t i = 0; i < state.list.count(); ++i) {
-            const FileEntry* e = state.list.entryAt(i);
-            std::string dir = e->path().substr(tree.root().size());
-            out.push_back((dir.empty() ? "" : dir.substr(1) + "/") + std::string(e->name()));
-        }
-        return out;
-    }
+    std::vector<std::string> lines() const { return test::relativePaths(state.list, tree.root()); }
     std::vector<bool> alternate() const {
         std::vector<bool> out;
         for (std::size_t i = 0; i < state.list.count(); ++i) {
@@ -70,11 +49,11 @@ protected:
     }
 
     test::TempTree tree;
-    std::uint64_t now = 0;
+    test::SteppingClock clock;
     ListState state;
     FileServices services;
     RecordingFeedback feedback;
-    FakeDialogs dialogs;
+    test::ScriptedDialogs dialogs;
     ListPipeline pipeline;
 };
 
@@ -89,13 +68,13 @@ TEST_F(ListPipelineTest, ListCommandScansTheChosenDirectoryWithPatterns) {
     tree.file("BACKUP/deep.tmp", 30);
     tree.file("BACKUP/deep.doc", 30);
     tree.file(".cache/x.tmp", 5);
-    dialogs.patterns = "*.bak;*.tmp";
+    dialogs.list.patterns = "*.bak;*.tmp";
 
     pipeline.listCommand(515);
 
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].title, "List Files by Name");
-    EXPECT_EQ(dialogs.shown[0].filter, strings::text(strings::ListFilter));
+    ASSERT_EQ(dialogs.listShown.size(), 1u);
+    EXPECT_EQ(dialogs.listShown[0].title, "List Files by Name");
+    EXPECT_EQ(dialogs.listShown[0].filter, strings::text(strings::ListFilter));
     // A matching directory becomes an entry; BACKUP is walked but not listed;
     // a hidden directory is an ordinary directory that is walked too.
     EXPECT_EQ(lines(), (std::vector<std::string>{"BACKUP/deep.tmp", "keep.bak", "OLD.BAK",
@@ -116,20 +95,20 @@ TEST_F(ListPipelineTest, ListCommandScansTheChosenDirectoryWithPatterns) {
 
 TEST_F(ListPipelineTest, TitlesFollowTheCommandAndCancelChangesNothing) {
     tree.file("a.txt");
-    dialogs.ok = false;
+    dialogs.list.ok = false;
     pipeline.listCommand(503);
     pipeline.listCommand(505);
     pipeline.listCommand(999);  // any other id lists by name
-    ASSERT_EQ(dialogs.shown.size(), 3u);
-    EXPECT_EQ(dialogs.shown[0].title, "List Duplicate Files");
-    EXPECT_EQ(dialogs.shown[1].title, "List Identical Files");
-    EXPECT_EQ(dialogs.shown[2].title, "List Files by Name");
+    ASSERT_EQ(dialogs.listShown.size(), 3u);
+    EXPECT_EQ(dialogs.listShown[0].title, "List Duplicate Files");
+    EXPECT_EQ(dialogs.listShown[1].title, "List Identical Files");
+    EXPECT_EQ(dialogs.listShown[2].title, "List Files by Name");
     EXPECT_TRUE(state.catalogue.empty());
     EXPECT_TRUE(feedback.waitBoxes.empty());
 }
 
 TEST_F(ListPipelineTest, ADirectoryThatCannotBeEnteredIsReported) {
-    dialogs.directory = tree.path("missing");
+    dialogs.list.directory = tree.path("missing");
     pipeline.listCommand(515);
     ASSERT_EQ(feedback.questions.size(), 1u);
     EXPECT_NE(feedback.questions[0].text.find("No such file or directory (2)"), std::string::npos);
@@ -183,11 +162,7 @@ TEST_F(ListPipelineTest, DuplicateGroupsAlternateAndSinglesStayOut) {
     EXPECT_EQ(state.list.count(), 7u);
     EXPECT_EQ(alternate(), (std::vector<bool>{true, true, false, false, false, true, true}));
     for (const char* single : {"only.txt", "README", "readme.txt"}) {
-        FileEntry* e = nullptr;
-        auto w = state.catalogue.walk(true);
-        while (FileEntry* x = w.next()) {
-            if (x->name() == single) e = x;
-        }
+        const FileEntry* e = test::entryNamed(state.catalogue, single);
         ASSERT_NE(e, nullptr);
         EXPECT_FALSE(e->hasFlag(entryflag::Listed)) << single;
     }
@@ -314,7 +289,7 @@ TEST_F(ListPipelineTest, RelistAfterHidingAsksWhetherToIncludeHiddenEntries) {
 TEST_F(ListPipelineTest, HeaderClickReversesAndDoesNothingWhenEmpty) {
     pipeline.headerClick(option::ColumnFilename);
     EXPECT_TRUE(state.ascendingOrder);
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.listShown.empty());
     tree.file("a");
     tree.file("b");
     list(515);
@@ -322,7 +297,7 @@ TEST_F(ListPipelineTest, HeaderClickReversesAndDoesNothingWhenEmpty) {
     EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b"}));
     pipeline.headerClick(option::ColumnFilename);
     EXPECT_EQ(lines(), (std::vector<std::string>{"b", "a"}));
-    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(dialogs.listShown.empty());
 }
 
 TEST_F(ListPipelineTest, ResortToAReservedModeKeepsOrderAndCancelKeepsTheCatalogue) {
@@ -465,7 +440,7 @@ int scanInChild(const std::string& root, std::size_t expected, const std::functi
         ListState state;
         FileServices services(root);
         RecordingFeedback feedback;
-        FakeDialogs dialogs;
+        test::ScriptedDialogs dialogs;
         ListPipeline pipeline(state, services, feedback, dialogs);
         const int result = pipeline.runList("*.*", 515, true, true);
         _exit(result == 1 && state.catalogue.count() == expected ? 0 : 1);

@@ -19,8 +19,10 @@
 #include "text/TextFormat.h"
 #include "listwindow/FileListWindow.h"
 #include "ports/RecordingFeedback.h"
-#include "support/TempTree.h"
+#include "support/ListLines.h"
+#include "support/ScriptedDialogs.h"
 #include "support/Unprivileged.h"
+#include "support/WindowRig.h"
 
 namespace dw {
 namespace {
@@ -70,39 +72,15 @@ private:
     RecordingFeedback& feedback_;
 };
 
-class Dialogs : public DialogHost {
-public:
-    bool runListDialog(ListDialogData& data) override {
-        ++shown;
-        data.directory = directory;
-        data.patterns = "*.*";
-        return true;
-    }
-    std::string directory;
-    int shown = 0;
-};
-
 // A list window over a temporary tree with the deletion engine installed and
 // its removals recorded.
-struct Rig {
-    Rig()
-        : services(tree.root()),
-          window(services, feedback, dialogs),
-          dialog(feedback),
-          engine(window, dialog) {
-        feedback.setClock([this] { return now += 1000; });
-        dialogs.directory = tree.root();
+struct Rig : test::WindowRig {
+    Rig() : dialog(feedback), engine(window, dialog) {
         window.setupWindow(8);
         engine.install();
         engine.setRecorder(&recorder);
     }
 
-    test::TempTree tree;
-    std::uint64_t now = 0;
-    FileServices services;
-    RecordingFeedback feedback;
-    Dialogs dialogs;
-    FileListWindow window;
     FakeDialog dialog;
     Recorder recorder;
     DeletionEngine engine;
@@ -118,11 +96,7 @@ protected:
     ListBox& list() { return window.state().list; }
     // The line of the entry with this path relative to the tree, or -1.
     long lineOf(const std::string& relative) {
-        const std::string full = tree.path(relative);
-        for (std::size_t i = 0; i < list().count(); ++i) {
-            if (list().entryAt(i)->fullPath() == full) return static_cast<long>(i);
-        }
-        return -1;
+        return test::lineOfPath(list(), tree.path(relative));
     }
     void select(std::initializer_list<const char*> relatives) {
         for (const char* relative : relatives) {
@@ -320,10 +294,7 @@ TEST_F(DeletionEngineTest, WarningBoxesAndWhatEachAnswerDoes) {
             ASSERT_TRUE(w.command(cmd::ListByName));
             ListBox& l = w.state().list;
             auto line = [&](const std::string& relative) {
-                for (std::size_t i = 0; i < l.count(); ++i) {
-                    if (l.entryAt(i)->fullPath() == t.path(relative)) return static_cast<long>(i);
-                }
-                return -1L;
+                return test::lineOfPath(l, t.path(relative));
             };
             l.setSelected(static_cast<std::size_t>(line(kind.name)), true);
             l.setSelected(static_cast<std::size_t>(line("zz-next.txt")), true);
@@ -691,9 +662,10 @@ TEST_F(DeletionEngineTest, ANewListOrADropEndsTheRunAndASearchIsRefused) {
     window.command(cmd::DeleteFile);
     window.command(DeletionEngine::DeleteCommand);
 
-    const int shownBefore = dialogs.shown;
+    const std::size_t shownBefore = dialogs.listShown.size();
     window.command(cmd::ListByName);
-    EXPECT_EQ(dialogs.shown, shownBefore) << "the window is busy while the dialog is open";
+    EXPECT_EQ(dialogs.listShown.size(), shownBefore)
+        << "the window is busy while the dialog is open";
     EXPECT_EQ(engine.state(), State::Asking);
 
     window.pipeline().addDroppedItems({dropped});
@@ -734,7 +706,7 @@ TEST_F(DeletionEngineTest, DeleteAllOverThirtyThousandLines) {
         tree.file(std::string("many/") + name, 1);
     }
     tree.file("many/zz-keep.txt", 1);
-    dialogs.directory = tree.path("many");
+    dialogs.list.directory = tree.path("many");
     ASSERT_TRUE(window.command(cmd::ListByName));
     ASSERT_EQ(list().count(), static_cast<std::size_t>(kFiles + 1));
     window.command(cmd::SelectAll);
@@ -774,8 +746,8 @@ TEST(DeletionEnginePermissions, AReadOnlyFileInAReadOnlyDirectoryStaysAsItWas) {
     const int outcome = test::Unprivileged::run([&] {
         FileServices services(tree.path("locked"));
         RecordingFeedback feedback;
-        Dialogs dialogs;
-        dialogs.directory = tree.path("locked");
+        test::ScriptedDialogs dialogs;
+        dialogs.list.directory = tree.path("locked");
         FileListWindow window(services, feedback, dialogs);
         FakeDialog dialog(feedback);
         DeletionEngine engine(window, dialog);

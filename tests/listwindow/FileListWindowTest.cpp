@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ports/RecordingFeedback.h"
-#include "support/TempTree.h"
+#include "support/ListLines.h"
+#include "support/WindowRig.h"
 
 namespace dw {
 namespace {
@@ -15,29 +15,10 @@ namespace {
 using Answer = OperationFeedback::Answer;
 using Key = SelectionInput::Key;
 
-class Dialogs : public DialogHost {
-public:
-    bool runListDialog(ListDialogData& data) override {
-        titles.push_back(data.title);
-        data.directory = directory;
-        data.patterns = "*.*";
-        return true;
-    }
-    bool runFindSelectDialog(FindSelectData& data) override {
-        data.patternText = findPattern;
-        data.searchAttributes = 0x8000;
-        return true;
-    }
-    std::string directory;
-    std::string findPattern = "*.bak";
-    std::vector<std::string> titles;
-};
-
-class FileListWindowTest : public testing::Test {
+class FileListWindowTest : public testing::Test, protected test::WindowRig {
 protected:
-    FileListWindowTest() : services(tree.root()), window(services, feedback, dialogs) {
-        feedback.setClock([this] { return now += 1000; });
-        dialogs.directory = tree.root();
+    FileListWindowTest() {
+        dialogs.find.pattern = "*.bak";
         window.view().lineHeight = [](bool alternate) { return alternate ? 17 : 15; };
         window.view().headerHeight = [] { return 20; };
         window.view().invalidateList = [this](bool) { ++repaints; };
@@ -50,19 +31,8 @@ protected:
         tree.file("cherry.doc", 1);
         tree.file("Date.txt", 5);
     }
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        const ListBox& list = window.state().list;
-        for (std::size_t i = 0; i < list.count(); ++i) out.emplace_back(list.entryAt(i)->name());
-        return out;
-    }
+    std::vector<std::string> names() const { return test::names(window.state().list); }
 
-    test::TempTree tree;
-    std::uint64_t now = 0;
-    FileServices services;
-    RecordingFeedback feedback;
-    Dialogs dialogs;
-    FileListWindow window;
     int repaints = 0;
 };
 
@@ -85,7 +55,8 @@ TEST_F(FileListWindowTest, StartsWithAllOptionsAndTheModeTitle) {
 TEST_F(FileListWindowTest, ListCommandsByIdFillTheListAndSwitchTheLineFont) {
     makeTree();
     ASSERT_TRUE(window.command(cmd::ListByName));
-    EXPECT_EQ(dialogs.titles, std::vector<std::string>{"List Files by Name"});
+    ASSERT_EQ(dialogs.listShown.size(), 1u);
+    EXPECT_EQ(dialogs.listShown[0].title, "List Files by Name");
     EXPECT_EQ(names(), (std::vector<std::string>{"apple.txt", "apple.txt", "banana.bak",
                                                  "cherry.doc", "Date.txt", "one", "two"}));
     EXPECT_EQ(window.lineHeight(), 15);
@@ -159,7 +130,7 @@ TEST_F(FileListWindowTest, EveryCommandIsInertWhileBusy) {
     window.command(cmd::SelectAll);
     window.command(cmd::HideUnselected);
     window.command(cmd::ShowSize);
-    EXPECT_EQ(dialogs.titles.size(), 1u);
+    EXPECT_EQ(dialogs.listShown.size(), 1u);
     EXPECT_EQ(names(), before);
     EXPECT_EQ(window.state().list.selectedCount(), 0u);
     EXPECT_EQ(window.state().options, options);
@@ -185,7 +156,7 @@ TEST_F(FileListWindowTest, ScanKeepsTheWindowBusyAndEnablersSeeIt) {
     ASSERT_EQ(during.size(), 2u);
     EXPECT_FALSE(during[0].enabled);
     EXPECT_FALSE(during[1].enabled);
-    EXPECT_EQ(dialogs.titles.size(), 1u);
+    EXPECT_EQ(dialogs.listShown.size(), 1u);
 }
 
 TEST_F(FileListWindowTest, ColumnTogglesMakeRoomAndFollowTheOptions) {

@@ -14,8 +14,7 @@
 #include "fileops/DeletionLog.h"
 #include "ports/CommandIds.h"
 #include "listwindow/FileListWindow.h"
-#include "ports/RecordingFeedback.h"
-#include "support/TempTree.h"
+#include "support/WindowRig.h"
 
 namespace dw {
 namespace {
@@ -32,44 +31,18 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Answers the Logging dialog like a user: looks at what it was given, may
-// act inside it (type names, press View...), then presses Start or Cancel.
-class Dialogs : public DialogHost {
-public:
-    bool runListDialog(ListDialogData&) override { return false; }
-    bool runLoggingDialog(LoggingDialogData& data) override {
-        ++runs;
-        shownName = data.name;
-        if (inside) inside(data);
-        if (!start) return false;
-        data.name = typedName;
-        data.overwrite = overwrite;
-        return true;
-    }
-
-    int runs = 0;
-    std::string shownName;
-    std::function<void(LoggingDialogData&)> inside;
-    bool start = true;
-    std::string typedName;
-    bool overwrite = false;
-};
-
-class LogCommandsTest : public testing::Test {
+class LogCommandsTest : public testing::Test, protected test::WindowRig {
 protected:
-    LogCommandsTest()
-        : services(tree.root()), window(services, feedback, dialogs), log(tree.root()) {
+    LogCommandsTest() : log(tree.root()) {
         window.setupWindow(8);
         log.restore(DeletionLog::DefaultSetting);
         log.setDateSource([] { return CalendarDate{14, 3, 2026}; });
         installLogCommands(window, log, dialogs);
     }
+    // How often the Logging dialog opened, and the name it showed last.
+    std::size_t runs() const { return dialogs.loggingShown.size(); }
+    std::string shownName() const { return dialogs.loggingShown.back().name; }
 
-    test::TempTree tree;
-    FileServices services;
-    RecordingFeedback feedback;
-    Dialogs dialogs;
-    FileListWindow window;
     DeletionLog log;
 };
 
@@ -77,10 +50,10 @@ TEST_F(LogCommandsTest, StartThroughTheDialogAndStopAtOnce) {
     EXPECT_EQ(window.enabler(cmd::Logging), StartState);
     EXPECT_EQ(feedback.pane[Feedback::LogPane], "");
 
-    dialogs.typedName = "Mine.Log";
+    dialogs.logging.name = "Mine.Log";
     ASSERT_TRUE(window.command(cmd::Logging));
-    EXPECT_EQ(dialogs.runs, 1);
-    EXPECT_EQ(dialogs.shownName, "DISKWRDN.LOG");
+    EXPECT_EQ(runs(), 1u);
+    EXPECT_EQ(shownName(), "DISKWRDN.LOG");
     EXPECT_TRUE(log.isOpen());
     EXPECT_EQ(log.pathFor(), tree.path("Mine.Log"));
     EXPECT_EQ(window.enabler(cmd::Logging), StopState);
@@ -89,7 +62,7 @@ TEST_F(LogCommandsTest, StartThroughTheDialogAndStopAtOnce) {
 
     log.recordDeleted("/gone/file.txt");
     ASSERT_TRUE(window.command(cmd::Logging));
-    EXPECT_EQ(dialogs.runs, 1);  // stopping asks nothing
+    EXPECT_EQ(runs(), 1u);  // stopping asks nothing
     EXPECT_FALSE(log.isOpen());
     EXPECT_EQ(window.enabler(cmd::Logging), StartState);
     EXPECT_EQ(feedback.pane[Feedback::LogPane], "");
@@ -97,16 +70,16 @@ TEST_F(LogCommandsTest, StartThroughTheDialogAndStopAtOnce) {
               "\r\nFiles deleted on 03/14/26\r\n/gone/file.txt\r\n");
 
     // The next start proposes the name in use.
-    dialogs.start = false;
+    dialogs.logging.start = false;
     window.command(cmd::Logging);
-    EXPECT_EQ(dialogs.shownName, "Mine.Log");
+    EXPECT_EQ(shownName(), "Mine.Log");
 }
 
 TEST_F(LogCommandsTest, CancelChangesNothing) {
-    dialogs.start = false;
-    dialogs.typedName = "other.log";
+    dialogs.logging.start = false;
+    dialogs.logging.name = "other.log";
     window.command(cmd::Logging);
-    EXPECT_EQ(dialogs.runs, 1);
+    EXPECT_EQ(runs(), 1u);
     EXPECT_FALSE(log.isOpen());
     EXPECT_EQ(log.name(), "DISKWRDN.LOG");
     EXPECT_FALSE(exists(tree.path("DISKWRDN.LOG")));
@@ -116,13 +89,13 @@ TEST_F(LogCommandsTest, CancelChangesNothing) {
 }
 
 TEST_F(LogCommandsTest, AnEmptyFieldKeepsThePreviousNameAndTypedNamesAreTidied) {
-    dialogs.typedName = "";
+    dialogs.logging.name = "";
     window.command(cmd::Logging);
     EXPECT_TRUE(log.isOpen());
     EXPECT_EQ(log.name(), "DISKWRDN.LOG");
     window.command(cmd::Logging);
 
-    dialogs.typedName = "  spaced.log ";
+    dialogs.logging.name = "  spaced.log ";
     window.command(cmd::Logging);
     EXPECT_TRUE(log.isOpen());
     EXPECT_TRUE(exists(tree.path("spaced.log")));
@@ -130,14 +103,14 @@ TEST_F(LogCommandsTest, AnEmptyFieldKeepsThePreviousNameAndTypedNamesAreTidied) 
 
 TEST_F(LogCommandsTest, OverwriteEmptiesTheLogAndAppendKeepsIt) {
     std::ofstream(tree.path("DISKWRDN.LOG"), std::ios::binary) << "earlier\r\n";
-    dialogs.typedName = "DISKWRDN.LOG";
+    dialogs.logging.name = "DISKWRDN.LOG";
     window.command(cmd::Logging);
     log.recordDeleted("/a");
     window.command(cmd::Logging);
     EXPECT_EQ(readFile(tree.path("DISKWRDN.LOG")),
               "earlier\r\n\r\nFiles deleted on 03/14/26\r\n/a\r\n");
 
-    dialogs.overwrite = true;
+    dialogs.logging.overwrite = true;
     window.command(cmd::Logging);
     log.recordDeleted("/b");
     window.command(cmd::Logging);
@@ -148,7 +121,7 @@ TEST_F(LogCommandsTest, BusyWindowDisablesAndIgnoresTheCommand) {
     feedback.enterBusy();
     EXPECT_EQ(window.enabler(cmd::Logging), (CommandState{false, false, StartState.text}));
     window.command(cmd::Logging);
-    EXPECT_EQ(dialogs.runs, 0);
+    EXPECT_EQ(runs(), 0u);
     feedback.leaveBusy();
 
     window.command(cmd::Logging);
@@ -162,7 +135,7 @@ TEST_F(LogCommandsTest, BusyWindowDisablesAndIgnoresTheCommand) {
 }
 
 TEST_F(LogCommandsTest, ALogThatCannotBeOpenedIsReportedAndStaysOff) {
-    dialogs.typedName = "no/such/dir/x.log";
+    dialogs.logging.name = "no/such/dir/x.log";
     window.command(cmd::Logging);
     EXPECT_FALSE(log.isOpen());
     EXPECT_EQ(feedback.pane[Feedback::LogPane], "");
@@ -180,8 +153,8 @@ TEST_F(LogCommandsTest, ALogThatCannotBeOpenedIsReportedAndStaysOff) {
 TEST_F(LogCommandsTest, TheDialogAsksWhetherATypedLogExists) {
     tree.file("old.log");
     std::vector<bool> answers;
-    dialogs.start = false;
-    dialogs.inside = [&](LoggingDialogData& data) {
+    dialogs.logging.start = false;
+    dialogs.logging.inside = [&](LoggingDialogData& data) {
         answers.push_back(data.logExists("old.log"));
         answers.push_back(data.logExists("new.log"));
         answers.push_back(data.logExists(""));  // the log's own name, not there yet
@@ -199,8 +172,8 @@ TEST_F(LogCommandsTest, ViewShowsTheTypedLogOrSaysWhyItCannot) {
         return exists(path) ? 0 : ENOENT;
     });
     tree.file("old.log");
-    dialogs.start = false;
-    dialogs.inside = [&](LoggingDialogData& data) {
+    dialogs.logging.start = false;
+    dialogs.logging.inside = [&](LoggingDialogData& data) {
         data.viewLog(" old.log");
         data.viewLog("gone.log");
     };
@@ -214,7 +187,7 @@ TEST_F(LogCommandsTest, ViewShowsTheTypedLogOrSaysWhyItCannot) {
 }
 
 TEST_F(LogCommandsTest, WriteFailuresReachTheUserOncePerRun) {
-    dialogs.typedName = "/dev/full";
+    dialogs.logging.name = "/dev/full";
     window.command(cmd::Logging);
     ASSERT_TRUE(log.isOpen());
     log.recordDeleted("/x/one");
@@ -231,18 +204,14 @@ TEST_F(LogCommandsTest, WriteFailuresReachTheUserOncePerRun) {
 }
 
 TEST(LogCommandsStartUp, ARestoredLogShowsThePane) {
-    test::TempTree tree;
-    FileServices services(tree.root());
-    RecordingFeedback feedback;
-    Dialogs dialogs;
-    FileListWindow window(services, feedback, dialogs);
-    window.setupWindow(8);
-    DeletionLog log(tree.root());
+    test::WindowRig rig;
+    rig.window.setupWindow(8);
+    DeletionLog log(rig.tree.root());
     ASSERT_TRUE(log.restore("DISKWRDN.LOG 1"));
-    installLogCommands(window, log, dialogs);
-    EXPECT_EQ(feedback.pane[Feedback::LogPane], "Log");
-    EXPECT_EQ(window.enabler(cmd::Logging), StopState);
-    EXPECT_TRUE(exists(tree.path("DISKWRDN.LOG")));
+    installLogCommands(rig.window, log, rig.dialogs);
+    EXPECT_EQ(rig.feedback.pane[Feedback::LogPane], "Log");
+    EXPECT_EQ(rig.window.enabler(cmd::Logging), StopState);
+    EXPECT_TRUE(exists(rig.tree.path("DISKWRDN.LOG")));
 }
 
 }  // namespace

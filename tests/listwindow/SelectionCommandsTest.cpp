@@ -7,10 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "text/TextFormat.h"
-#include "ports/RecordingFeedback.h"
+#include "listwindow/FileListWindow.h"
 #include "listwindow/SelectionInput.h"
-#include "support/TempTree.h"
+#include "platform/DosAttributes.h"
+#include "ports/RecordingFeedback.h"
+#include "support/ListLines.h"
+#include "support/MemoryEntries.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SteppingClock.h"
+#include "text/TextFormat.h"
 
 namespace dw {
 namespace {
@@ -20,55 +25,30 @@ using Key = SelectionInput::Key;
 
 const std::string BackupPatterns = "*.bak;*.bk!;*.~*";
 
-// Answers Find and Select like a user: the pattern and boxes of the test, and
-// Clear existing selections left as offered unless keepClear is turned off.
-class FakeFindDialog : public DialogHost {
-public:
-    bool runListDialog(ListDialogData&) override { return false; }
-    bool runFindSelectDialog(FindSelectData& data) override {
-        offered.push_back(data);
-        if (!ok) return false;
-        data.patternText = pattern;
-        data.searchAttributes = attributes;
-        data.clearExisting = data.clearExisting && keepClear;
-        return true;
-    }
-    bool ok = true;
-    std::string pattern;
-    std::uint16_t attributes = 0x8000;
-    bool keepClear = true;
-    std::vector<FindSelectData> offered;
-};
-
+// A list window over entries made in memory: the selection rules see what a
+// scan would have listed, on 512-byte allocation units.
 class SelectionCommandsTest : public testing::Test {
 protected:
     SelectionCommandsTest()
-        : services(tree.root()),
-          pipeline(state, services, feedback, dialogs),
-          commands(state, feedback, dialogs, pipeline) {
-        // Every pump turns: the clock moves a second per reading.
-        feedback.setClock([this] { return now += 1000; });
+        : window(services, feedback, dialogs),
+          state(window.state()),
+          pipeline(window.pipeline()),
+          commands(window.selection()) {
+        clock.attach(feedback);
     }
 
-    void scan(std::uint16_t listMode = mode::ByName) {
-        ASSERT_GE(pipeline.runList("*.*", listMode, true, true), 0);
-    }
-    // The scan took the temporary file system's unit; totals below are easier
-    // to read on 512-byte units, so the list is built again with those.
-    void useClusters(std::uint64_t bytes) {
-        state.catalogue.setClusterSize(bytes);
-        pipeline.generateList(true);
+    void list(const std::vector<test::MemoryEntry>& entries,
+              std::uint16_t listMode = mode::ByName) {
+        ASSERT_GE(test::listInMemory(state, pipeline, listMode, entries), 0);
     }
 
-    // What the window does after a press of the left button, and after a key.
-    void click(std::size_t line, bool ctrl = false, bool shift = false) {
-        input.click(line, ctrl, shift);
-        state.caretAtPress = state.list.caret();
-        commands.selectionChanged(SelectionKeys{ctrl, shift, false});
+    // A press of the left button on a line, and a key, as the view reports them.
+    void click(long line, bool ctrl = false, bool shift = false) {
+        ASSERT_GE(line, 0) << "no such line";
+        window.onLeftPress(line, ctrl, shift);
     }
     void press(Key key, bool ctrl = false, bool shift = false) {
-        if (!input.key(key, ctrl, shift, 10)) return;
-        commands.selectionChanged(SelectionKeys{ctrl, shift, key != Key::Space});
+        window.onKey(key, ctrl, shift, 10);
     }
     int idleUntilDone() {
         int calls = 1;
@@ -76,34 +56,11 @@ protected:
         return calls;
     }
 
-    std::vector<std::string> names() const {
-        std::vector<std::string> out;
-        for (std::size_t i = 0; i < state.list.count(); ++i) {
-            out.emplace_back(state.list.entryAt(i)->name());
-        }
-        return out;
-    }
-    std::vector<std::string> selectedNames() const {
-        std::vector<std::string> out;
-        for (std::size_t line : state.list.selectedLines()) {
-            out.emplace_back(state.list.entryAt(line)->name());
-        }
-        return out;
-    }
-    std::size_t lineOf(const std::string& name) const {
-        for (std::size_t i = 0; i < state.list.count(); ++i) {
-            if (state.list.entryAt(i)->name() == name) return i;
-        }
-        ADD_FAILURE() << name << " is not listed";
-        return 0;
-    }
+    std::vector<std::string> names() const { return test::names(state.list); }
+    std::vector<std::string> selectedNames() const { return test::selectedNames(state.list); }
+    long lineOf(const std::string& name) const { return test::lineOf(state.list, name); }
     FileEntry* entryNamed(const std::string& name) {
-        auto walk = state.catalogue.walk(true);
-        while (FileEntry* e = walk.next()) {
-            if (e->name() == name) return e;
-        }
-        ADD_FAILURE() << name << " is not in the catalogue";
-        return nullptr;
+        return test::entryNamed(state.catalogue, name);
     }
     std::string status() const { return feedback.pane[OperationFeedback::MessagePane]; }
     bool shown(const std::string& text) const {
@@ -117,27 +74,32 @@ protected:
         };
     }
 
-    test::TempTree tree;
-    std::uint64_t now = 0;
-    ListState state;
-    FileServices services;
+    test::SteppingClock clock;
+    FileServices services{test::MemoryRoot};
     RecordingFeedback feedback;
-    FakeFindDialog dialogs;
-    ListPipeline pipeline;
-    SelectionCommands commands;
-    SelectionInput input{state.list};
+    test::ScriptedDialogs dialogs;
+    FileListWindow window;
+    ListState& state;
+    ListPipeline& pipeline;
+    SelectionCommands& commands;
 };
 
 std::uint64_t units512(std::uint64_t size) {
     return (size + 511) / 512 * 512;
 }
 
+// count entries named prefix + number + suffix from first on, each of size bytes.
+std::vector<test::MemoryEntry> numbered(const std::string& prefix, int first, int count,
+                                        const std::string& suffix, std::uint64_t size) {
+    std::vector<test::MemoryEntry> out;
+    for (int i = first; i < first + count; ++i) {
+        out.push_back({prefix + std::to_string(i) + suffix, size});
+    }
+    return out;
+}
+
 TEST_F(SelectionCommandsTest, SelectAllCountsWholeClusters) {
-    tree.file("a.txt", 100);
-    tree.file("b.txt", 1);
-    tree.file("c.txt", 0);
-    scan();
-    useClusters(512);
+    list({{"a.txt", 100}, {"b.txt", 1}, {"c.txt", 0}});
 
     commands.selectAllOrNone();
     EXPECT_TRUE(shown("Selecting all files..."));
@@ -160,11 +122,7 @@ TEST_F(SelectionCommandsTest, SelectAllCountsWholeClusters) {
 }
 
 TEST_F(SelectionCommandsTest, ClicksAndKeysKeepTheTotalExactWithoutARecount) {
-    tree.file("a.txt", 100);   // 512
-    tree.file("b.txt", 600);   // 1024
-    tree.file("c.txt", 1500);  // 1536
-    scan();
-    useClusters(512);
+    list({{"a.txt", 100}, {"b.txt", 600}, {"c.txt", 1500}});  // 512, 1024, 1536 allocated
     const std::uint64_t& total = state.list.totals().selectedAllocated;
 
     click(0);
@@ -184,11 +142,7 @@ TEST_F(SelectionCommandsTest, ClicksAndKeysKeepTheTotalExactWithoutARecount) {
 }
 
 TEST_F(SelectionCommandsTest, ChangesThatAreNotOneLineFallBackToTheRecount) {
-    tree.file("a.txt", 100);
-    tree.file("b.txt", 600);
-    tree.file("c.txt", 1500);
-    scan();
-    useClusters(512);
+    list({{"a.txt", 100}, {"b.txt", 600}, {"c.txt", 1500}});
     const std::uint64_t& total = state.list.totals().selectedAllocated;
 
     // Space without Ctrl on the second of two selected lines leaves the first:
@@ -211,15 +165,15 @@ TEST_F(SelectionCommandsTest, ChangesThatAreNotOneLineFallBackToTheRecount) {
 TEST_F(SelectionCommandsTest, ShiftRangeIsRecountedInIdleTimeAndStartsOverWhenBusy) {
     std::uint64_t bytes = 0;
     std::uint64_t allocated = 0;
+    std::vector<test::MemoryEntry> entries;
     for (int i = 0; i < 250; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "n%03d.dat", i);
-        tree.file(name, static_cast<std::uint64_t>(i) * 7);
+        entries.push_back({name, static_cast<std::uint64_t>(i) * 7});
         bytes += static_cast<std::uint64_t>(i) * 7;
         if (i != 249) allocated += units512(static_cast<std::uint64_t>(i) * 7);
     }
-    scan();
-    useClusters(512);
+    list(entries);
     const std::string lines =
         "250 file(s) listed  (" + formatNumber("%lu", bytes, state.national) + " bytes),  ";
 
@@ -252,9 +206,7 @@ TEST_F(SelectionCommandsTest, ShiftRangeIsRecountedInIdleTimeAndStartsOverWhenBu
 }
 
 TEST_F(SelectionCommandsTest, ARecountSeesLinesThatWentMeanwhile) {
-    for (int i = 0; i < 150; ++i) tree.file("f" + std::to_string(1000 + i), 10);
-    scan();
-    useClusters(512);
+    list(numbered("f", 1000, 150, "", 10));
     click(0);
     click(149, false, true);
     EXPECT_TRUE(commands.idleAction());
@@ -266,9 +218,7 @@ TEST_F(SelectionCommandsTest, ARecountSeesLinesThatWentMeanwhile) {
 }
 
 TEST_F(SelectionCommandsTest, HideSelectedWaitsForAPendingRecount) {
-    for (int i = 0; i < 10; ++i) tree.file("f" + std::to_string(i) + ".txt", 10);
-    scan();
-    useClusters(512);
+    list(numbered("f", 0, 10, ".txt", 10));
     click(0);
     click(4, false, true);
     ASSERT_TRUE(state.recountPending);
@@ -306,9 +256,7 @@ TEST_F(SelectionCommandsTest, HidingStoppedWithEscKeepsWhatWasDone) {
         {true, Answer::Yes, {"f0", "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f9"}, 4},
         {true, Answer::No, {"f1", "f3", "f5", "f7", "f9"}, 0},
     };
-    for (int i = 0; i < 10; ++i) tree.file("f" + std::to_string(i), 10);
-    scan();
-    useClusters(512);
+    list(numbered("f", 0, 10, "", 10));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.hideSelected ? "selected, " : "unselected, ") +
                      (c.answer == Answer::Yes ? "Yes" : "No"));
@@ -335,9 +283,7 @@ TEST_F(SelectionCommandsTest, HidingStoppedWithEscKeepsWhatWasDone) {
 }
 
 TEST_F(SelectionCommandsTest, SelectAllOnAnEmptyListListsTheCatalogueAgain) {
-    tree.file("a.txt", 1);
-    tree.file("b.txt", 2);
-    scan();
+    list({{"a.txt", 1}, {"b.txt", 2}});
     commands.selectAllOrNone();
     commands.hideLines(true);
     ASSERT_TRUE(state.list.empty());
@@ -354,22 +300,21 @@ TEST_F(SelectionCommandsTest, SelectAllOnAnEmptyListListsTheCatalogueAgain) {
 class FindAndSelectTest : public SelectionCommandsTest {
 protected:
     void SetUp() override {
-        tree.file("a.bak", 10);
-        tree.file("b.tmp", 20);
-        tree.file("c.txt", 30);
-        tree.file("d.BAK", 40);
-        tree.file("sub/e.tmp", 50);
-        tree.file("f.doc", 60);
-        scan();
-        useClusters(512);
+        list({{"a.bak", 10},
+              {"b.tmp", 20},
+              {"c.txt", 30},
+              {"d.BAK", 40},
+              {"f.doc", 60},
+              {"sub", 0, attr::Directory},
+              {"sub/e.tmp", 50}});
         ASSERT_EQ(names(), (std::vector<std::string>{"a.bak", "b.tmp", "c.txt", "d.BAK", "e.tmp",
                                                      "f.doc", "sub"}));
         click(3);
         click(4, true);
         commands.hideLines(true);
         click(lineOf("c.txt"));
-        dialogs.pattern = "*.bak;*.tmp";
-        dialogs.keepClear = false;
+        dialogs.find.pattern = "*.bak;*.tmp";
+        dialogs.find.keepClear = false;
     }
 };
 
@@ -407,13 +352,14 @@ TEST_F(FindAndSelectTest, NoSearchesTheListedLinesOnly) {
 }
 
 TEST_F(FindAndSelectTest, CancelInTheDialogOrTheQuestionStops) {
-    dialogs.ok = false;
+    test::ScriptedDialogs::FindAnswer cancel;
+    cancel.ok = false;
+    dialogs.script(cancel);
     EXPECT_EQ(commands.findAndSelect(), -1);
     EXPECT_TRUE(feedback.stopRequested());
     EXPECT_TRUE(feedback.questions.empty());
 
     feedback.setStopRequested(false);
-    dialogs.ok = true;
     feedback.scriptAnswers({Answer::Cancel});
     EXPECT_EQ(commands.findAndSelect(), -1);
     EXPECT_TRUE(feedback.stopRequested());
@@ -433,12 +379,10 @@ TEST_F(FindAndSelectTest, EscDuringTheSearchKeepsWhatWasFound) {
 }
 
 TEST_F(SelectionCommandsTest, AttributeBoxesFilterWhatIsFound) {
-    tree.file("plain.dat", 1);
-    tree.file("ro.dat", 1);
-    tree.chmod("ro.dat", 0444);
-    tree.file(".hidden.dat", 1);
-    tree.dir("folder.dat");
-    scan();
+    list({{"plain.dat", 1},
+          {"ro.dat", 1, attr::ReadOnly},
+          {".hidden.dat", 1, attr::Hidden},
+          {"folder.dat", 0, attr::Directory}});
     struct Case {
         std::uint16_t attributes;
         std::vector<std::string> selected;
@@ -449,10 +393,10 @@ TEST_F(SelectionCommandsTest, AttributeBoxesFilterWhatIsFound) {
         {0x0003, {".hidden.dat", "ro.dat"}},
         {0x8000, {".hidden.dat", "folder.dat", "plain.dat", "ro.dat"}},
     };
-    dialogs.pattern = "*.dat";
+    dialogs.find.pattern = "*.dat";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attributes);
-        dialogs.attributes = c.attributes;
+        dialogs.find.attributes = c.attributes;
         EXPECT_EQ(commands.findAndSelect(), 1);
         EXPECT_EQ(selectedNames(), c.selected);
     }
@@ -460,12 +404,15 @@ TEST_F(SelectionCommandsTest, AttributeBoxesFilterWhatIsFound) {
 }
 
 TEST_F(SelectionCommandsTest, DuplicateListsAskOnlyAfterLinesWereHidden) {
-    tree.file("a/x.tmp", 1);
-    tree.file("b/x.tmp", 1);
-    tree.file("c/y.tmp", 1);
-    scan(mode::Duplicates);
+    list({{"a", 0, attr::Directory},
+          {"b", 0, attr::Directory},
+          {"c", 0, attr::Directory},
+          {"a/x.tmp", 1},
+          {"b/x.tmp", 1},
+          {"c/y.tmp", 1}},
+         mode::Duplicates);
     ASSERT_EQ(names(), (std::vector<std::string>{"x.tmp", "x.tmp"}));
-    dialogs.pattern = "*.tmp";
+    dialogs.find.pattern = "*.tmp";
 
     EXPECT_EQ(commands.findAndSelect(), 1);
     EXPECT_TRUE(feedback.questions.empty());
@@ -482,22 +429,20 @@ TEST_F(SelectionCommandsTest, DuplicateListsAskOnlyAfterLinesWereHidden) {
 }
 
 TEST_F(SelectionCommandsTest, NothingFoundBeepsAndClearsOnlyWhenAsked) {
-    tree.file("a.txt", 1);
-    tree.file("b.txt", 1);
-    scan();
+    list({{"a.txt", 1}, {"b.txt", 1}});
     click(1);
-    dialogs.pattern = "*.zip";
+    dialogs.find.pattern = "*.zip";
 
-    dialogs.keepClear = false;
+    dialogs.find.keepClear = false;
     EXPECT_EQ(commands.findAndSelect(), 0);
-    ASSERT_EQ(dialogs.offered.size(), 1u);
-    EXPECT_TRUE(dialogs.offered[0].clearExisting);
+    ASSERT_EQ(dialogs.findShown.size(), 1u);
+    EXPECT_TRUE(dialogs.findShown[0].clearExisting);
     EXPECT_EQ(status(), "Specified files not found");
     EXPECT_EQ(feedback.beeps,
               (std::vector<OperationFeedback::Sound>{OperationFeedback::Sound::Exclamation}));
     EXPECT_EQ(selectedNames(), (std::vector<std::string>{"b.txt"}));
 
-    dialogs.keepClear = true;
+    dialogs.find.keepClear = true;
     EXPECT_EQ(commands.findAndSelect(), 0);
     EXPECT_EQ(feedback.beeps.size(), 2u);
     EXPECT_EQ(state.list.selectedCount(), 0u);
@@ -505,73 +450,66 @@ TEST_F(SelectionCommandsTest, NothingFoundBeepsAndClearsOnlyWhenAsked) {
 }
 
 TEST_F(SelectionCommandsTest, FindWhileARecountIsPendingReportsTheExactTotal) {
-    for (int i = 0; i < 5; ++i) tree.file("f" + std::to_string(i) + ".txt", 10);
-    scan();
-    useClusters(512);
+    list(numbered("f", 0, 5, ".txt", 10));
     click(0);
     click(2, false, true);
     ASSERT_TRUE(state.recountPending);
-    dialogs.pattern = "f4.txt";
-    dialogs.keepClear = false;
+    dialogs.find.pattern = "f4.txt";
+    dialogs.find.keepClear = false;
     EXPECT_EQ(commands.findAndSelect(), 1);
     EXPECT_EQ(status(), "1 file(s) found  (10 bytes),  4 selected  (2,048 allocated)");
     EXPECT_EQ(commands.recountState(), 0);
 }
 
 TEST_F(SelectionCommandsTest, TheDialogProposesThePatternOfTheOneSelectedLine) {
-    tree.file("letter.doc");
-    tree.file("README");
-    tree.file("notes.TXT");
-    scan();
-    dialogs.ok = false;
+    list({{"letter.doc"}, {"README"}, {"notes.TXT"}});
+    dialogs.find.ok = false;
 
     // Nothing selected and no pattern yet: the first item of the history.
     EXPECT_EQ(commands.findAndSelect(), -1);
     EXPECT_TRUE(feedback.stopRequested());
-    EXPECT_EQ(dialogs.offered.back().patternText, BackupPatterns);
-    EXPECT_FALSE(dialogs.offered.back().clearExisting);
-    EXPECT_EQ(dialogs.offered.back().patternHistory, (std::vector<std::string>{BackupPatterns}));
+    EXPECT_EQ(dialogs.findShown.back().patternText, BackupPatterns);
+    EXPECT_FALSE(dialogs.findShown.back().clearExisting);
+    EXPECT_EQ(dialogs.findShown.back().patternHistory, (std::vector<std::string>{BackupPatterns}));
 
     // The extension keeps the name's case in the field; the history keeps the
     // upper-case form.
     click(lineOf("letter.doc"));
     commands.findAndSelect();
-    EXPECT_EQ(dialogs.offered.back().patternText, "*.doc");
-    EXPECT_TRUE(dialogs.offered.back().clearExisting);
-    EXPECT_EQ(dialogs.offered.back().patternHistory,
+    EXPECT_EQ(dialogs.findShown.back().patternText, "*.doc");
+    EXPECT_TRUE(dialogs.findShown.back().clearExisting);
+    EXPECT_EQ(dialogs.findShown.back().patternHistory,
               (std::vector<std::string>{BackupPatterns, "*.DOC"}));
 
     click(lineOf("README"));
     commands.findAndSelect();
-    EXPECT_EQ(dialogs.offered.back().patternText, "*.");
+    EXPECT_EQ(dialogs.findShown.back().patternText, "*.");
 
     // Two lines: the last pattern stays.
     click(lineOf("letter.doc"), true);
     commands.findAndSelect();
-    EXPECT_EQ(dialogs.offered.back().patternText, "*.");
+    EXPECT_EQ(dialogs.findShown.back().patternText, "*.");
 
     // What the user typed is kept as typed and added to the history once.
-    dialogs.ok = true;
-    dialogs.pattern = "*.txt";
+    dialogs.find.ok = true;
+    dialogs.find.pattern = "*.txt";
     EXPECT_EQ(commands.findAndSelect(), 1);
     EXPECT_EQ(selectedNames(), (std::vector<std::string>{"notes.TXT"}));
     EXPECT_EQ(commands.findData().patternText, "*.txt");
-    dialogs.pattern = "*.TXT";
+    dialogs.find.pattern = "*.TXT";
     commands.findAndSelect();
     EXPECT_EQ(commands.findData().patternHistory,
               (std::vector<std::string>{BackupPatterns, "*.DOC", "*.", "*.TXT"}));
 
-    dialogs.pattern = std::string(300, 'x');
+    dialogs.find.pattern = std::string(300, 'x');
     commands.findAndSelect();
     EXPECT_EQ(commands.findData().patternText, std::string(259, 'x'));
     EXPECT_EQ(commands.findData().patternHistory.back(), std::string(259, 'X'));
 }
 
 TEST_F(SelectionCommandsTest, EvictionTakesUnselectedLinesFromTheBottomUp) {
-    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"}) tree.file(name, 10);
     state.list.setCapacity(5);
-    scan();
-    useClusters(512);
+    list({{"a", 10}, {"b", 10}, {"c", 10}, {"d", 10}, {"e", 10}, {"f", 10}, {"g", 10}, {"h", 10}});
     ASSERT_EQ(names(), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
     click(0);
     click(1, true);
@@ -597,13 +535,16 @@ TEST_F(SelectionCommandsTest, EvictionTakesUnselectedLinesFromTheBottomUp) {
 }
 
 TEST_F(SelectionCommandsTest, FindTellsWhenTheListCannotTakeMoreLines) {
-    for (const char* name : {"a.tmp", "b.tmp", "c.tmp", "d.txt", "e.tmp", "f.tmp", "g.tmp"}) {
-        tree.file(name, 10);
-    }
     state.list.setCapacity(4);
-    scan();
+    list({{"a.tmp", 10},
+          {"b.tmp", 10},
+          {"c.tmp", 10},
+          {"d.txt", 10},
+          {"e.tmp", 10},
+          {"f.tmp", 10},
+          {"g.tmp", 10}});
     feedback.questions.clear();
-    dialogs.pattern = "*.tmp";
+    dialogs.find.pattern = "*.tmp";
     feedback.scriptAnswers({Answer::Yes});
 
     EXPECT_EQ(commands.findAndSelect(), 1);
@@ -622,13 +563,11 @@ TEST_F(SelectionCommandsTest, FindTellsWhenTheListCannotTakeMoreLines) {
 }
 
 TEST_F(SelectionCommandsTest, CommandsDoNothingWhileBusy) {
-    tree.file("a.txt", 1);
-    tree.file("b.txt", 1);
-    scan();
+    list({{"a.txt", 1}, {"b.txt", 1}});
     click(0);
     feedback.enterBusy();
     EXPECT_EQ(commands.findAndSelect(), -1);
-    EXPECT_TRUE(dialogs.offered.empty());
+    EXPECT_TRUE(dialogs.findShown.empty());
     commands.selectAllOrNone();
     commands.hideLines(false);
     EXPECT_EQ(state.list.count(), 2u);
@@ -637,8 +576,7 @@ TEST_F(SelectionCommandsTest, CommandsDoNothingWhileBusy) {
 }
 
 TEST_F(SelectionCommandsTest, FirstSelectedLineMovesTheCaretOnlyWhenAsked) {
-    for (int i = 0; i < 5; ++i) tree.file("f" + std::to_string(i), 1);
-    scan();
+    list(numbered("f", 0, 5, "", 1));
     EXPECT_EQ(commands.firstSelectedLine(true), -1);
     click(3);
     click(2, true);

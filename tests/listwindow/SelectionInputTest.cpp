@@ -7,38 +7,31 @@
 
 #include "listing/ListPipeline.h"
 #include "ports/RecordingFeedback.h"
-#include "support/TempTree.h"
+#include "support/MemoryEntries.h"
+#include "support/ScriptedDialogs.h"
 
 namespace dw {
 namespace {
 
 using Key = SelectionInput::Key;
 
-class NoDialogs : public DialogHost {
-public:
-    bool runListDialog(ListDialogData&) override { return false; }
-};
-
-// Ten scanned files, f0.txt to f9.txt, listed by name so that line i is fi.txt.
+// Ten files, f0.txt to f9.txt, listed by name so that line i is fi.txt.
 class SelectionInputTest : public testing::Test {
 protected:
-    SelectionInputTest() : services(tree.root()), pipeline(state, services, feedback, dialogs) {
-        feedback.setClock([this] { return now += 1000; });
-    }
-    void scanTen() {
-        for (int i = 0; i < 10; ++i) tree.file("f" + std::to_string(i) + ".txt", 10);
-        ASSERT_EQ(pipeline.runList("*.*", mode::ByName, true, true), 1);
+    SelectionInputTest() : pipeline(state, services, feedback, dialogs) {}
+    void listTen() {
+        std::vector<test::MemoryEntry> entries;
+        for (int i = 0; i < 10; ++i) entries.push_back({"f" + std::to_string(i) + ".txt", 10});
+        ASSERT_EQ(test::listInMemory(state, pipeline, mode::ByName, entries), 1);
         ASSERT_EQ(state.list.count(), 10u);
         ASSERT_EQ(state.list.entryAt(3)->name(), "f3.txt");
     }
     std::vector<std::size_t> selected() const { return state.list.selectedLines(); }
 
-    test::TempTree tree;
-    std::uint64_t now = 0;
     ListState state;
-    FileServices services;
+    FileServices services{test::MemoryRoot};
     RecordingFeedback feedback;
-    NoDialogs dialogs;
+    test::ScriptedDialogs dialogs;
     ListPipeline pipeline;
     SelectionInput input{state.list};
 };
@@ -67,7 +60,7 @@ struct Case {
 };
 
 TEST_F(SelectionInputTest, ExtendedSelectionRules) {
-    scanTen();
+    listTen();
     const std::vector<Case> cases = {
         {"plain click selects that line alone", {click(3), click(6)}, {6}, 6, 6},
         {"plain click on the one selected line changes nothing",
@@ -161,7 +154,7 @@ TEST_F(SelectionInputTest, ExtendedSelectionRules) {
 }
 
 TEST_F(SelectionInputTest, PlainClickClearsAWholeSelection) {
-    scanTen();
+    listTen();
     state.list.setAllMarks(true);
     EXPECT_TRUE(input.click(4, false, false));
     EXPECT_EQ(selected(), (std::vector<std::size_t>{4}));
@@ -180,7 +173,7 @@ TEST_F(SelectionInputTest, EmptyListIgnoresClicksAndKeys) {
     EXPECT_EQ(state.list.caret(), -1);
     EXPECT_EQ(state.list.selectedCount(), 0u);
 
-    scanTen();
+    listTen();
     EXPECT_FALSE(input.click(10, false, false)) << "beyond the last line";
     EXPECT_EQ(state.list.selectedCount(), 0u);
 }

@@ -18,11 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "listwindow/FileListWindow.h"
-#include "ports/RecordingFeedback.h"
 #include "qt/ColumnHeader.h"
 #include "qt/FileListView.h"
-#include "support/TempTree.h"
+#include "support/ListLines.h"
+#include "support/WindowRig.h"
 
 namespace dw::test {
 
@@ -102,24 +101,12 @@ private:
     }
 };
 
-class Dialogs : public DialogHost {
-public:
-    bool runListDialog(ListDialogData& data) override {
-        data.directory = directory;
-        data.patterns = "*.*";
-        return true;
-    }
-    std::string directory;
-};
-
 // Fixed widths in header order: Filename, Version, Size, Date, Time, Attr, Path.
 inline constexpr int kWidths[7] = {120, 60, 80, 80, 70, 50, 200};
 
-class ListWindowFixture : public testing::Test {
+class ListWindowFixture : public testing::Test, protected WindowRig {
 protected:
-    ListWindowFixture() : services(tree.root()), window(services, feedback, dialogs) {
-        feedback.setClock([this] { return now += 1000; });
-        dialogs.directory = tree.root();
+    ListWindowFixture() {
         font = QFont(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(12);
         font.setWeight(QFont::Normal);
@@ -160,11 +147,7 @@ protected:
         QApplication::processEvents();
     }
     long lineOf(const std::string& name, std::size_t from = 0) const {
-        const ListBox& l = window.state().list;
-        for (std::size_t i = from; i < l.count(); ++i) {
-            if (l.entryAt(i)->name() == name) return static_cast<long>(i);
-        }
-        return -1;
+        return test::lineOf(window.state().list, name, from);
     }
     QPoint pointOnLine(long line, int x = 40) const {
         const QRect r = view->lineRect(static_cast<std::size_t>(line));
@@ -182,12 +165,6 @@ protected:
         view->refresh();
     }
 
-    test::TempTree tree;
-    std::uint64_t now = 0;
-    FileServices services;
-    RecordingFeedback feedback;
-    Dialogs dialogs;
-    FileListWindow window;
     QFont font;
     std::unique_ptr<QWidget> frame;
     ColumnHeader* header = nullptr;

@@ -12,20 +12,34 @@
 #include "listwindow/MenuTable.h"
 #include "ports/CommandIds.h"
 #include "qt/WaitDialog.h"
+#include "support/ScriptedDialogs.h"
+#include "support/SteppingClock.h"
 #include "support/TempTree.h"
 
 namespace dw {
 namespace {
 
+// The whole main window, its commands run from their actions as the menu runs
+// them; the dialogs they open are answered by a script instead of shown.
 class MainFrameTest : public testing::Test {
 protected:
     MainFrameTest() {
-        for (int i = 0; i < 30; ++i) tree.file("d" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt", 10);
-        frame.listWindow().services().changeDirectory(tree.root());
+        for (int i = 0; i < 30; ++i) {
+            tree.file("d" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt", 10);
+        }
+        dialogs.list.directory = tree.root();
+        frame.dialogs().answerWith(&dialogs);
     }
-    int list() { return frame.listWindow().pipeline().runList("*.*", cmd::ListByName, true, true); }
+    // File > List Files by Name, answered with the tree and "*.*".
+    void listByName() {
+        frame.updateActions();
+        frame.action(cmd::ListByName)->trigger();
+    }
+    std::size_t listed() { return frame.listWindow().state().list.count(); }
 
     test::TempTree tree;
+    test::ScriptedDialogs dialogs;
+    test::SteppingClock clock;
     MainFrame frame;
 };
 
@@ -47,7 +61,10 @@ TEST_F(MainFrameTest, MenusButtonsAndPanesFollowTheListWindow) {
     EXPECT_FALSE(frame.action(cmd::SelectAll)->isEnabled()) << "nothing listed yet";
     EXPECT_TRUE(frame.action(cmd::ShowPath)->isChecked());
 
-    ASSERT_EQ(list(), 1);
+    listByName();
+    ASSERT_EQ(dialogs.listShown.size(), 1u);
+    EXPECT_EQ(dialogs.listShown[0].title, "List Files by Name");
+    ASSERT_EQ(listed(), 33u);
     frame.updateActions();
     EXPECT_TRUE(frame.action(cmd::SelectAll)->isEnabled());
     EXPECT_TRUE(frame.action(cmd::HideUnselected)->isEnabled());
@@ -87,7 +104,7 @@ TEST_F(MainFrameTest, ShortcutsChecksAndKeyTextsComeFromTheCommandTable) {
 
 TEST_F(MainFrameTest, WhileAScanRunsCommandsAreGreyAndTheWaitDialogShows) {
     bool seen = false;
-    bool selectAll = true, find = true, hide = true, listByName = false, waitShown = false;
+    bool selectAll = true, find = true, hide = true, listEnabled = false, waitShown = false;
     QString waitText;
     // Runs inside the scan's turns of the event loop, once the progress box is up.
     int tries = 0;
@@ -102,21 +119,21 @@ TEST_F(MainFrameTest, WhileAScanRunsCommandsAreGreyAndTheWaitDialogShows) {
         selectAll = frame.action(cmd::SelectAll)->isEnabled();
         find = frame.action(cmd::FindAndSelect)->isEnabled();
         hide = frame.action(cmd::HideUnselected)->isEnabled();
-        listByName = frame.action(cmd::ListByName)->isEnabled();
+        listEnabled = frame.action(cmd::ListByName)->isEnabled();
         waitShown = frame.feedback().waitDialog() != nullptr;
         // Choosing a list command now does nothing.
         frame.action(cmd::ListDuplicates)->trigger();
     };
     QMetaObject::invokeMethod(&frame, probe, Qt::QueuedConnection);
-    // Every pump turns, however fast the scan: the clock moves a second per reading.
-    std::uint64_t now = 0;
-    frame.feedback().setClock([&now] { return now += 1000; });
-    ASSERT_EQ(list(), 1);
+    clock.attach(frame.feedback());
+    listByName();
+    ASSERT_EQ(listed(), 33u);
     ASSERT_TRUE(seen);
     EXPECT_FALSE(selectAll);
     EXPECT_FALSE(find);
     EXPECT_FALSE(hide);
-    EXPECT_TRUE(listByName) << "the list commands stay enabled and refuse while busy";
+    EXPECT_TRUE(listEnabled) << "the list commands stay enabled and refuse while busy";
+    EXPECT_EQ(dialogs.listShown.size(), 1u) << "List Duplicate Files asked nothing";
     EXPECT_TRUE(waitShown);
     EXPECT_EQ(frame.feedback().waitDialog(), nullptr) << "closed when the scan ended";
     EXPECT_EQ(frame.listWindow().state().currentMode, cmd::ListByName);

@@ -17,6 +17,7 @@
 
 #include "qt/WidgetEvents.h"
 #include "qt/QtFeedback.h"
+#include "support/SteppingClock.h"
 
 namespace dw {
 namespace {
@@ -112,20 +113,20 @@ TEST(QtFeedback, ARapidRunOfStatusTextsIsPaintedAtMostEveryFewHundredMillisecond
 
 TEST(QtFeedback, PumpRunsQueuedEventsAndRespectsTheInterval) {
     QtFeedback feedback;
-    std::uint64_t now = 10'000;
-    feedback.setClock([&] { return now; });
+    test::SteppingClock clock(0, 10'000);
+    clock.attach(feedback);
 
     int ran = 0;
     QTimer::singleShot(0, [&] { ++ran; });
-    now += 1;
+    clock.advance(1);
     EXPECT_TRUE(feedback.pumpMessages(0));
     EXPECT_EQ(ran, 1);
 
     QTimer::singleShot(0, [&] { ++ran; });
-    now += 300;
+    clock.advance(300);
     EXPECT_FALSE(feedback.pumpMessages(300)) << "300 ms is not more than 300 ms";
     EXPECT_EQ(ran, 1);
-    now += 1;
+    clock.advance(1);
     EXPECT_TRUE(feedback.pumpMessages(300));
     EXPECT_EQ(ran, 2);
 
@@ -141,7 +142,7 @@ TEST(QtFeedback, PumpRunsQueuedEventsAndRespectsTheInterval) {
         }
     } receiver;
     QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
-    now += 1;
+    clock.advance(1);
     EXPECT_TRUE(feedback.pumpMessages(0));
     EXPECT_EQ(receiver.custom, 1);
 }
@@ -177,8 +178,8 @@ TEST(QtFeedback, WaitCursorIsOneOverrideKeptBalanced) {
 TEST(QtFeedback, MouseMoveDuringAnOperationDoesNotStackCursors) {
     clearOverrides();
     QtFeedback feedback;
-    std::uint64_t now = 0;
-    feedback.setClock([&] { return now += 1000; });
+    test::SteppingClock clock;
+    clock.attach(feedback);
     feedback.setCursor(Cursor::Wait);
     for (int i = 0; i < 3; ++i) {
         feedback.noteMouseMoved();

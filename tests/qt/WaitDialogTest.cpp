@@ -20,6 +20,7 @@
 #include "qt/ProgressGauge.h"
 #include "qt/QtFeedback.h"
 #include "qt/WaitDialog.h"
+#include "support/SteppingClock.h"
 
 namespace dw {
 namespace {
@@ -65,7 +66,7 @@ struct ScriptedFeedback {
     };
 
     ScriptedFeedback() {
-        feedback.setClock([this] { return ticks += 1000; });
+        clock.attach(feedback);
         feedback.questionOverride = [this](std::string_view text, std::string_view caption,
                                            OperationFeedback::Icon icon,
                                            OperationFeedback::Buttons buttons) {
@@ -79,7 +80,7 @@ struct ScriptedFeedback {
     QtFeedback feedback;
     std::vector<Asked> asked;
     std::vector<Answer> answers;
-    std::uint64_t ticks = 0;
+    test::SteppingClock clock;
 };
 
 TEST(ProgressGauge, FillsTheRoundedShareOfItsWidthInPureBlue) {
