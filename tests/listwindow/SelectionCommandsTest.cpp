@@ -51,7 +51,10 @@ protected:
     }
 
     void scan(std::uint16_t listMode = mode::ByName) {
-        ASSERT_GE(pipeline.runList("*.*", listMode, true, true), 0);
+        // Some tests give the list a small capacity on purpose.
+        const ListOutcome outcome = pipeline.runList("*.*", listMode, true, true);
+        ASSERT_TRUE(outcome == ListOutcome::Listed || outcome == ListOutcome::Empty ||
+                    outcome == ListOutcome::ListFull);
     }
     // The scan took the temporary file system's unit; totals below are easier
     // to read on 512-byte units, so the list is built again with those.

@@ -27,7 +27,7 @@ protected:
     }
     void scanTen() {
         for (int i = 0; i < 10; ++i) tree.file("f" + std::to_string(i) + ".txt", 10);
-        ASSERT_EQ(pipeline.runList("*.*", mode::ByName, true, true), 1);
+        ASSERT_EQ(pipeline.runList("*.*", mode::ByName, true, true), ListOutcome::Listed);
         ASSERT_EQ(state.list.count(), 10u);
         ASSERT_EQ(state.list.entryAt(3)->name(), "f3.txt");
     }

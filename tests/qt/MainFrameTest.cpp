@@ -22,7 +22,9 @@ protected:
         for (int i = 0; i < 30; ++i) tree.file("d" + std::to_string(i % 3) + "/f" + std::to_string(i) + ".txt", 10);
         frame.listWindow().services().changeDirectory(tree.root());
     }
-    int list() { return frame.listWindow().pipeline().runList("*.*", cmd::ListByName, true, true); }
+    ListOutcome list() {
+        return frame.listWindow().pipeline().runList("*.*", cmd::ListByName, true, true);
+    }
 
     test::TempTree tree;
     MainFrame frame;
@@ -46,7 +48,7 @@ TEST_F(MainFrameTest, MenusButtonsAndPanesFollowTheListWindow) {
     EXPECT_FALSE(frame.action(cmd::SelectAll)->isEnabled()) << "nothing listed yet";
     EXPECT_TRUE(frame.action(cmd::ShowPath)->isChecked());
 
-    ASSERT_EQ(list(), 1);
+    ASSERT_EQ(list(), ListOutcome::Listed);
     frame.updateActions();
     EXPECT_TRUE(frame.action(cmd::SelectAll)->isEnabled());
     EXPECT_TRUE(frame.action(cmd::HideUnselected)->isEnabled());
@@ -88,7 +90,7 @@ TEST_F(MainFrameTest, WhileAScanRunsCommandsAreGreyAndTheWaitDialogShows) {
     // Every pump turns, however fast the scan: the clock moves a second per reading.
     std::uint64_t now = 0;
     frame.feedback().setClock([&now] { return now += 1000; });
-    ASSERT_EQ(list(), 1);
+    ASSERT_EQ(list(), ListOutcome::Listed);
     ASSERT_TRUE(seen);
     EXPECT_FALSE(selectAll);
     EXPECT_FALSE(find);
