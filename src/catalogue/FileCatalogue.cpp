@@ -146,6 +146,11 @@ void FileCatalogue::clear(bool destroy) {
     count_ = 0;
 }
 
+void FileCatalogue::restorePlaces() {
+    settle();
+    compact();
+}
+
 void FileCatalogue::settle() {
     if (pending_.empty()) return;
     // Stable, so that entries equal in the order keep the order of adding.

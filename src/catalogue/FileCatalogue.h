@@ -50,6 +50,11 @@ public:
     // Empties the catalogue. Without destroy the entries are only forgotten: used
     // when they have been handed to another catalogue that owns them now.
     void clear(bool destroy);
+    // Puts back each entry's record of its place here. Adding an entry to a
+    // catalogue writes that record, so after entries held here were also added
+    // to another catalogue that then let them go (a re-sort that stopped), the
+    // records point into the other one until this is called.
+    void restorePlaces();
 
     std::size_t count() const { return count_; }
     bool empty() const { return count_ == 0; }

@@ -293,10 +293,15 @@ Options (a value may also be given as --option=VALUE):
 
 Numbers, dates and times follow the locale (LC_ALL, LC_NUMERIC, LC_TIME).
 The list goes to standard output; the closing status line (the summary, or
-"Files not found" and the like) goes to standard error.
+"Files not found" and the like) goes to standard error. When standard error
+is a terminal, it also shows how a run that takes a while is going.
 
-Exit status: 0 when the list has lines, 1 when nothing was found, 2 for a
-usage error or a DIRECTORY that cannot be scanned.
+Exit status:
+  0  the list has lines
+  1  nothing was found (no matching name, no duplicate or identical files)
+  2  a usage error, a DIRECTORY that cannot be scanned, a list that cannot be
+     written, or a run cut short (out of memory): what was found is printed,
+     then a line on standard error says why it is not complete
 )";
 }
 

@@ -2,7 +2,8 @@
 // the same pipeline as the desktop program, so its lines are the lines the
 // desktop list would show for the same tree and options.
 
-#include <algorithm>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -11,23 +12,21 @@
 #include <string_view>
 
 #include "catalogue/LineFormatter.h"
-#include "listing/ListPipeline.h"
-#include "text/NationalSettings.h"
 #include "cli/CommandLine.h"
+#include "cli/ConsoleFeedback.h"
+#include "cli/ExitStatus.h"
 #include "cli/ListPrinter.h"
-#include "ports/DialogHost.h"
-#include "ports/ListMode.h"
+#include "listing/ListPipeline.h"
 #include "listing/ListState.h"
-#include "ports/RecordingFeedback.h"
-#include "text/StringTable.h"
 #include "platform/DosAttributes.h"
 #include "platform/FileServices.h"
+#include "ports/DialogHost.h"
+#include "ports/ListMode.h"
+#include "text/NationalSettings.h"
 
 namespace {
 
-constexpr int ExitListed = 0;
-constexpr int ExitNothingFound = 1;
-constexpr int ExitTrouble = 2;
+namespace exitstatus = dw::exitstatus;
 
 // The pipeline is driven with scan already chosen, so no dialog is ever shown;
 // should one be asked for all the same, it is answered with Cancel.
@@ -41,11 +40,11 @@ void writeAll(std::FILE* stream, std::string_view text) {
 }
 
 int complain(std::string_view message) {
-    std::string line = "diskwarden-list: ";
+    std::string line(dw::ConsoleFeedback::MessagePrefix);
     line += message;
     line += '\n';
     writeAll(stderr, line);
-    return ExitTrouble;
+    return exitstatus::Trouble;
 }
 
 // Scans, lists and prints, then ends the process itself (the end says why).
@@ -68,12 +67,15 @@ int complain(std::string_view message) {
                             dw::FileServices::errorText(error)));
     }
 
-    dw::RecordingFeedback feedback;
+    // Progress is for a person watching; a pipe or a file gets the summary only.
+    dw::ConsoleFeedback feedback(stderr, ::isatty(STDERR_FILENO) == 1);
     NoDialogs dialogs;
     dw::ListPipeline pipeline(state, services, feedback, dialogs);
-    pipeline.runList(command.patterns(), command.mode(), true, true);
+    const dw::ListOutcome outcome =
+        pipeline.runList(command.patterns(), command.mode(), true, true);
+    feedback.endProgress();
 
-    const std::string& summary = feedback.pane[dw::OperationFeedback::MessagePane];
+    const std::string& summary = feedback.status();
     const bool grouped = dw::mode::isGroupMode(command.mode());
     const auto options = static_cast<std::uint16_t>(state.options & 0xFFFF);
 
@@ -95,15 +97,10 @@ int complain(std::string_view message) {
     }
 
     writeAll(stderr, summary + "\n");
-    int status = state.list.empty() ? ExitNothingFound : ExitListed;
-    // A scan cut short by a lack of memory still lists what it found, but its
-    // status text is replaced by the summary; a partial list must not pass
-    // for a whole one.
-    const std::string_view outOfMemory = dw::strings::text(dw::strings::OutOfMemoryNotAllSearched);
-    if (std::find(feedback.statusHistory.begin(), feedback.statusHistory.end(), outOfMemory) !=
-        feedback.statusHistory.end()) {
-        status = complain(outOfMemory);
-    }
+    // A run cut short (out of memory) still prints what it found, then says
+    // so: a partial list must not pass for a whole one.
+    const int status = exitstatus::of(outcome);
+    if (status == exitstatus::Trouble) feedback.message(exitstatus::troubleText(outcome));
     // Handing a million entries back to the allocator one by one takes a
     // noticeable share of a large run, and the system takes the whole heap
     // back at once; everything the user sees has been written by now.
@@ -121,10 +118,10 @@ int main(int argc, char** argv) {
     switch (command.action()) {
         case dw::CommandLine::Action::Help:
             writeAll(stdout, dw::CommandLine::helpText());
-            return std::fflush(stdout) == 0 ? ExitListed : ExitTrouble;
+            return std::fflush(stdout) == 0 ? exitstatus::Listed : exitstatus::Trouble;
         case dw::CommandLine::Action::Version:
             writeAll(stdout, dw::CommandLine::versionText() + "\n");
-            return std::fflush(stdout) == 0 ? ExitListed : ExitTrouble;
+            return std::fflush(stdout) == 0 ? exitstatus::Listed : exitstatus::Trouble;
         case dw::CommandLine::Action::Error:
             return complain(command.error());
         case dw::CommandLine::Action::List:

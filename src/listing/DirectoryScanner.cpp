@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <new>
 
-#include "text/StringTable.h"
-
 namespace dw {
 
 namespace {
@@ -25,44 +23,28 @@ struct Subdirectory {
 };
 }  // namespace
 
-DirectoryScanner::DirectoryScanner(ListState& state, FileServices& services,
-                                   OperationFeedback& feedback)
-    : state_(state), services_(services), feedback_(feedback), texts_(state, feedback) {}
-
-void DirectoryScanner::resetCounters() {
-    filesAdded_ = 0;
-    directoriesRead_ = 0;
-}
+DirectoryScanner::DirectoryScanner(FileCatalogue& catalogue, FileServices& services,
+                                   OperationFeedback& feedback, ScanObserver& observer)
+    : catalogue_(catalogue), services_(services), feedback_(feedback), observer_(observer) {}
 
 void DirectoryScanner::takeClusterSize(const std::string& path) {
     FileServices::FreeSpace space;
     // Without an answer the catalogue keeps the unit it had; allocatedSize copes
     // with any unit, 0 included.
-    if (services_.freeSpace(path, space) == 0) state_.catalogue.setClusterSize(space.unitBytes);
+    if (services_.freeSpace(path, space) == 0) catalogue_.setClusterSize(space.unitBytes);
 }
 
-void DirectoryScanner::showProgress() {
-    feedback_.showStatus(texts_.scanProgressText(directoriesRead_, filesAdded_ + state_.alreadyPresent));
-}
-
-int DirectoryScanner::scanFromCurrentDirectory(std::string_view patternsText) {
-    state_.scanRunning = true;
+WalkOutcome DirectoryScanner::scanFromCurrentDirectory(std::string_view patternsText) {
     const std::string directory = services_.currentDirectory();
     takeClusterSize(directory);
-    resetCounters();
     const PatternList patterns(patternsText);
-    uniqueWalk_ = state_.catalogue.empty();
-    const int result = scanTree(directory, patterns);
+    uniqueWalk_ = catalogue_.empty();
+    const WalkOutcome outcome = scanTree(directory, patterns);
     uniqueWalk_ = false;
-    if (result == OutOfMemory) {
-        feedback_.showStatus(strings::text(strings::OutOfMemoryNotAllSearched));
-        feedback_.beep(OperationFeedback::Sound::Exclamation);
-    }
-    state_.scanRunning = false;
-    return result;
+    return outcome;
 }
 
-int DirectoryScanner::scanTree(const std::string& directory, const PatternList& patterns) {
+WalkOutcome DirectoryScanner::scanTree(const std::string& directory, const PatternList& patterns) {
     ancestors_.clear();
     SearchRecord self;
     if (services_.findPath(directory, searchmask::OnePath, self) == 0) {
@@ -73,51 +55,47 @@ int DirectoryScanner::scanTree(const std::string& directory, const PatternList& 
         DirectorySearch search = services_.search(directory, searchmask::Scan);
         return scanDirectory(search, directory, patterns);
     } catch (const std::bad_alloc&) {
-        return OutOfMemory;
+        return WalkOutcome::OutOfMemory;
     }
 }
 
-int DirectoryScanner::offer(EntryPtr entry) {
-    if (!entry) return OutOfMemory;
+WalkOutcome DirectoryScanner::offer(EntryPtr entry) {
+    if (!entry) return WalkOutcome::OutOfMemory;
     const std::uint64_t size = entry->size();
-    const std::uint64_t allocated = entry->allocatedSize(state_.catalogue.clusterSize());
+    const std::uint64_t allocated = entry->allocatedSize(catalogue_.clusterSize());
     if (uniqueWalk_) {
-        state_.catalogue.addUnique(entry);
-        ++filesAdded_;
-        state_.list.totals().totalBytes += size;
-        state_.list.totals().totalAllocated += allocated;
-    } else if (state_.catalogue.add(entry)) {
-        ++filesAdded_;
-        state_.list.totals().totalBytes += size;
-        state_.list.totals().totalAllocated += allocated;
-    } else {
-        ++state_.alreadyPresent;
+        catalogue_.addUnique(entry);
+    } else if (!catalogue_.add(entry)) {
+        observer_.entryAlreadyPresent();
+        return WalkOutcome::Complete;
     }
-    return 0;
+    observer_.entryAdded(size, allocated);
+    return WalkOutcome::Complete;
 }
 
-int DirectoryScanner::addFound(const SharedPath& directory, const SearchRecord& record) {
+WalkOutcome DirectoryScanner::addFound(const SharedPath& directory, const SearchRecord& record) {
     try {
         return offer(FileEntry::create(directory, record));
     } catch (const std::bad_alloc&) {
-        return OutOfMemory;
+        return WalkOutcome::OutOfMemory;
     }
 }
 
-int DirectoryScanner::scanDirectory(DirectorySearch& search, const std::string& directory,
-                                    const PatternList& patterns) {
+WalkOutcome DirectoryScanner::scanDirectory(DirectorySearch& search, const std::string& directory,
+                                            const PatternList& patterns) {
     const SharedPath shared(directory);
     std::vector<Subdirectory> subdirectories;
     search.skipSelfAndParent();
     SearchRecord record;
     while (search.next(record)) {
-        if (!state_.scanRunning) return Cancelled;
-        if (feedback_.pumpMessages(600)) showProgress();
+        if (feedback_.pumpMessages(600)) observer_.progressTurn();
         if (record.isDirectory()) {
             subdirectories.push_back(Subdirectory{record.name, record.device, record.inode});
         }
         if (!patterns.matches(record.name)) continue;
-        if (offer(FileEntry::create(shared, record)) != 0) return OutOfMemory;
+        if (offer(FileEntry::create(shared, record)) != WalkOutcome::Complete) {
+            return WalkOutcome::OutOfMemory;
+        }
     }
     // Each level of the walk keeps its directory open to open the next level
     // from; past this depth the levels below go by their full paths instead,
@@ -126,13 +104,11 @@ int DirectoryScanner::scanDirectory(DirectorySearch& search, const std::string& 
     if (subdirectories.empty() || ancestors_.size() > OpenLevels) search.releaseDirectory();
     for (const Subdirectory& sub : subdirectories) {
         if (feedback_.waitDialogCancelled()) {
-            state_.scanRunning = false;
-            return Cancelled;
+            return WalkOutcome::Cancelled;
         }
-        if (!state_.scanRunning) return Cancelled;
         const auto id = std::make_pair(sub.device, sub.inode);
         if (std::find(ancestors_.begin(), ancestors_.end(), id) != ancestors_.end()) continue;
-        ++directoriesRead_;
+        observer_.directoryRead();
         ancestors_.push_back(id);
         const std::string path = childPath(directory, sub.name);
         DirectorySearch child(search, sub.name, path, searchmask::Scan);
@@ -142,12 +118,12 @@ int DirectoryScanner::scanDirectory(DirectorySearch& search, const std::string& 
             search.releaseDirectory();
             child = DirectorySearch(search, sub.name, path, searchmask::Scan);
         }
-        const int result = scanDirectory(child, path, patterns);
+        const WalkOutcome outcome = scanDirectory(child, path, patterns);
         ancestors_.pop_back();
-        if (result < 0) return result;
+        if (outcome != WalkOutcome::Complete) return outcome;
     }
-    if (feedback_.pumpMessages(300)) showProgress();
-    return 0;
+    if (feedback_.pumpMessages(300)) observer_.progressTurn();
+    return WalkOutcome::Complete;
 }
 
 }  // namespace dw

@@ -5,11 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "text/PatternMatch.h"
-#include "listing/ListState.h"
-#include "ports/OperationFeedback.h"
-#include "listing/StatusTexts.h"
+#include "catalogue/FileCatalogue.h"
+#include "listing/ListOutcome.h"
+#include "listing/ScanObserver.h"
 #include "platform/FileServices.h"
+#include "ports/OperationFeedback.h"
+#include "text/PatternMatch.h"
 
 namespace dw {
 
@@ -18,43 +19,39 @@ namespace dw {
 // returns them. Subdirectories are walked whatever their names; links are
 // never followed, and a directory that is already on the path (a bind mount
 // looping back) is not entered again.
+//
+// The scanner adds to the catalogue and tells its observer what it found; it
+// keeps no totals and shows no texts of its own. It gives the rest of the
+// program turns through the feedback's pump and stops when the user cancels
+// the progress box.
 class DirectoryScanner {
 public:
-    static constexpr int OutOfMemory = -1;
-    static constexpr int Cancelled = -2;
+    DirectoryScanner(FileCatalogue& catalogue, FileServices& services, OperationFeedback& feedback,
+                     ScanObserver& observer);
 
-    DirectoryScanner(ListState& state, FileServices& services, OperationFeedback& feedback);
-
-    // Scans the services' current directory and everything below it: 0, or
-    // OutOfMemory, or Cancelled.
-    int scanFromCurrentDirectory(std::string_view patternsText);
+    // Scans the services' current directory and everything below it.
+    WalkOutcome scanFromCurrentDirectory(std::string_view patternsText);
     // One directory and everything below it.
-    int scanTree(const std::string& directory, const PatternList& patterns);
-    // Offers one found entry (a dropped file) to the catalogue: 0 or OutOfMemory.
-    int addFound(const SharedPath& directory, const SearchRecord& record);
+    WalkOutcome scanTree(const std::string& directory, const PatternList& patterns);
+    // Offers one found entry (a dropped file) to the catalogue: Complete
+    // whether it was added or already there, or OutOfMemory.
+    WalkOutcome addFound(const SharedPath& directory, const SearchRecord& record);
 
-    void resetCounters();
     // Sets the catalogue's allocation unit from the file system of path.
     void takeClusterSize(const std::string& path);
-    void showProgress();
-
-    std::uint64_t filesAdded() const { return filesAdded_; }
-    std::uint64_t directoriesRead() const { return directoriesRead_; }
 
 private:
-    int scanDirectory(DirectorySearch& search, const std::string& directory,
-                      const PatternList& patterns);
-    int offer(EntryPtr entry);
+    WalkOutcome scanDirectory(DirectorySearch& search, const std::string& directory,
+                              const PatternList& patterns);
+    WalkOutcome offer(EntryPtr entry);
 
-    ListState& state_;
+    FileCatalogue& catalogue_;
     FileServices& services_;
     OperationFeedback& feedback_;
-    StatusTexts texts_;
+    ScanObserver& observer_;
     // A walk into an empty catalogue meets every path once, so its entries
     // need no identity check.
     bool uniqueWalk_ = false;
-    std::uint64_t filesAdded_ = 0;
-    std::uint64_t directoriesRead_ = 0;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ancestors_;  // (device, inode)
 };
 

@@ -33,31 +33,37 @@ bool ListBuilder::append(FileEntry& entry) {
     return false;
 }
 
-int ListBuilder::generateList(bool includeAll) {
+ListOutcome ListBuilder::generateList(bool includeAll) {
     feedback_.setCursor(OperationFeedback::Cursor::Wait);
     feedback_.showStatus(strings::text(strings::GeneratingFileList));
     strings::Id resultName = strings::ResultFiles;
+    ListOutcome outcome = ListOutcome::Empty;
     if (state_.currentMode == mode::Duplicates) {
         resultName = strings::ResultDuplicateFiles;
-        buildGroupList(includeAll);
+        outcome = buildGroupList(includeAll);
     } else if (state_.currentMode == mode::Identical) {
         resultName = strings::ResultIdenticalFiles;
-        buildGroupList(includeAll);
+        outcome = buildGroupList(includeAll);
     } else {
-        buildPlainList(includeAll);
+        outcome = buildPlainList(includeAll);
     }
     feedback_.setCursor(OperationFeedback::Cursor::Arrow);
     if (!state_.list.empty()) {
         texts_.showListSummary();
-        return 1;
+    } else {
+        feedback_.showStatus(strings::format(strings::NotFound, {strings::text(resultName)}));
+        feedback_.beep(OperationFeedback::Sound::Exclamation);
     }
-    feedback_.showStatus(strings::format(strings::NotFound, {strings::text(resultName)}));
-    feedback_.beep(OperationFeedback::Sound::Exclamation);
-    return 0;
+    return outcome;
 }
 
-int ListBuilder::buildPlainList(bool includeAll) {
-    if (state_.catalogue.empty()) return 0;
+ListOutcome ListBuilder::outcomeOfBuild(bool full) const {
+    if (full) return ListOutcome::ListFull;
+    return state_.list.empty() ? ListOutcome::Empty : ListOutcome::Listed;
+}
+
+ListOutcome ListBuilder::buildPlainList(bool includeAll) {
+    if (state_.catalogue.empty()) return outcomeOfBuild(false);
     BusyScope busy(feedback_, BusyScope::Cursor::Wait);
     switch (state_.currentMode) {
         case mode::Reserved507:
@@ -73,20 +79,20 @@ int ListBuilder::buildPlainList(bool includeAll) {
     state_.list.resetListTotals();
     feedback_.showStatus(strings::text(strings::BuildingTheList));
 
-    int result = 0;
+    bool full = false;
     while (FileEntry* entry = walk.next()) {
         feedback_.pumpMessages(300);
         if (!includeAll && !entry->hasFlag(entryflag::Listed)) continue;
         if (!append(*entry)) {
-            result = ListFull;
+            full = true;
             break;
         }
     }
-    if (result != 0) {
+    if (full) {
         while (FileEntry* rest = walk.next()) rest->clearFlag(entryflag::Listed);
     }
     setRedraw(true);
-    return result;
+    return outcomeOfBuild(full);
 }
 
 bool ListBuilder::sameGroup(const FileEntry& previous, const FileEntry& current) const {
@@ -99,10 +105,13 @@ bool ListBuilder::sameGroup(const FileEntry& previous, const FileEntry& current)
     return true;
 }
 
-int ListBuilder::buildGroupList(bool includeAll) {
-    if (feedback_.activeDialog() != OperationFeedback::ActiveDialog::None) return 0;
+ListOutcome ListBuilder::buildGroupList(bool includeAll) {
+    // Its progress box cannot open beside another modeless dialog.
+    if (feedback_.activeDialog() != OperationFeedback::ActiveDialog::None) {
+        return ListOutcome::Refused;
+    }
     state_.list.resetListTotals();
-    if (state_.catalogue.empty()) return 0;
+    if (state_.catalogue.empty()) return outcomeOfBuild(false);
 
     BusyScope busy(feedback_, BusyScope::Cursor::Wait);
     feedback_.openWaitDialog(strings::text(state_.currentMode == mode::Identical
@@ -121,7 +130,7 @@ int ListBuilder::buildGroupList(bool includeAll) {
     FileEntry* previous = nullptr;
     bool previousEqual = false;
     bool parity = false;
-    int result = 0;
+    bool full = false;
 
     // Each entry is compared with the one before it only: the catalogue order puts
     // every name's files next to each other, by date, time and size.
@@ -145,7 +154,7 @@ int ListBuilder::buildGroupList(bool includeAll) {
             if (equal && !previousEqual) parity = !parity;
             if (equal || previousEqual) {
                 if (!place(*previous)) {
-                    result = ListFull;
+                    full = true;
                     break;
                 }
             } else {
@@ -155,15 +164,15 @@ int ListBuilder::buildGroupList(bool includeAll) {
         }
         previous = current;
     }
-    if (result == 0 && previous != nullptr) {
+    if (!full && previous != nullptr) {
         // The last entry closes the last group, or stands alone.
         if (previousEqual) {
-            if (!place(*previous)) result = ListFull;
+            full = !place(*previous);
         } else {
             previous->clearFlag(entryflag::Listed);
         }
     }
-    if (result != 0) {
+    if (full) {
         // Nothing that was not appended may stay marked as listed.
         if (current != nullptr) current->clearFlag(entryflag::Listed);
         while (FileEntry* rest = walk.next()) {
@@ -174,7 +183,7 @@ int ListBuilder::buildGroupList(bool includeAll) {
 
     feedback_.closeWaitDialog();
     setRedraw(true);
-    return result;
+    return outcomeOfBuild(full);
 }
 
 }  // namespace dw

@@ -1,9 +1,10 @@
 #pragma once
 #include "catalogue/FileEntry.h"
-#include "listing/PipelineHooks.h"
+#include "listing/ListOutcome.h"
 #include "listing/ListState.h"
-#include "ports/OperationFeedback.h"
+#include "listing/PipelineHooks.h"
 #include "listing/StatusTexts.h"
+#include "ports/OperationFeedback.h"
 
 namespace dw {
 
@@ -13,16 +14,17 @@ namespace dw {
 // (the user's hidden lines stay hidden).
 class ListBuilder {
 public:
-    static constexpr int ListFull = -1;
-
     ListBuilder(ListState& state, OperationFeedback& feedback, PipelineHooks& hooks);
 
-    // Builds the list for the current mode and reports the result: 1 when the
-    // list has lines, 0 when it is empty.
-    int generateList(bool includeAll);
-    // 0, or ListFull when the displayed list refused a line.
-    int buildPlainList(bool includeAll);
-    int buildGroupList(bool includeAll);
+    // Builds the list for the current mode, shows the summary or "... not
+    // found", and says how it went: Listed, Empty, ListFull (the list holds its
+    // first lines only) or Refused (a group list while a modeless dialog is
+    // open; the list is left as it was).
+    ListOutcome generateList(bool includeAll);
+    // The two builders behind it (only the group list can be Refused); they
+    // show no summary.
+    ListOutcome buildPlainList(bool includeAll);
+    ListOutcome buildGroupList(bool includeAll);
     // Whether current belongs to the group of previous in the current mode.
     bool sameGroup(const FileEntry& previous, const FileEntry& current) const;
 
@@ -32,6 +34,8 @@ public:
 
 private:
     bool append(FileEntry& entry);
+    // ListFull when a build stopped at a refused line, else by what the list holds.
+    ListOutcome outcomeOfBuild(bool full) const;
     void setRedraw(bool on);
 
     ListState& state_;

@@ -1,8 +1,10 @@
 #include "listing/ListPipeline.h"
 
+#include <new>
+
 #include "ports/BusyScope.h"
-#include "text/TextFormat.h"
 #include "text/StringTable.h"
+#include "text/TextFormat.h"
 
 namespace dw {
 
@@ -13,7 +15,8 @@ ListPipeline::ListPipeline(ListState& state, FileServices& services, OperationFe
       feedback_(feedback),
       dialogs_(dialogs),
       texts_(state, feedback),
-      scanner_(state, services, feedback),
+      tally_(state, feedback),
+      scanner_(state.catalogue, services, feedback, tally_),
       builder_(state, feedback, hooks_) {}
 
 std::uint16_t ListPipeline::reverseTwin(std::uint16_t m) {
@@ -72,11 +75,17 @@ void ListPipeline::resetForNewCatalogue() {
     feedback_.showStatus(strings::text(strings::CleaningUpTheList));
     state_.catalogue.clear(true);
     state_.list.resetAllTotals();
-    state_.alreadyPresent = 0;
 }
 
-int ListPipeline::runList(std::string patterns, std::uint16_t newMode, bool includeAll, bool scan) {
-    if (feedback_.isBusy()) return -1;
+void ListPipeline::reportShortScan(WalkOutcome outcome) {
+    if (outcome != WalkOutcome::OutOfMemory) return;
+    feedback_.showStatus(strings::text(strings::OutOfMemoryNotAllSearched));
+    feedback_.beep(OperationFeedback::Sound::Exclamation);
+}
+
+ListOutcome ListPipeline::runList(std::string patterns, std::uint16_t newMode, bool includeAll,
+                                  bool scan) {
+    if (feedback_.isBusy()) return ListOutcome::Refused;
     if (!(state_.currentMode == mode::Duplicates && newMode == mode::Duplicates &&
           !state_.entriesHidden) &&
         !scan && !includeAll && state_.list.count() < state_.catalogue.count()) {
@@ -85,7 +94,7 @@ int ListPipeline::runList(std::string patterns, std::uint16_t newMode, bool incl
             OperationFeedback::Icon::Question, OperationFeedback::Buttons::YesNoCancel);
         if (answer == OperationFeedback::Answer::Cancel) {
             feedback_.setStopRequested(true);
-            return -1;
+            return ListOutcome::Refused;
         }
         if (answer == OperationFeedback::Answer::Yes) {
             includeAll = true;
@@ -99,10 +108,10 @@ int ListPipeline::runList(std::string patterns, std::uint16_t newMode, bool incl
     feedback_.pumpMessages(300);
 
     if (hooks_.endDeletion) hooks_.endDeletion();
-    state_.alreadyPresent = 0;
+    tally_.reset();
     if (scan) resetForNewCatalogue();
 
-    int result = 0;
+    WalkOutcome walked = WalkOutcome::Complete;
     if (scan) {
         state_.scanPath = services_.currentDirectory();
         state_.entriesHidden = false;
@@ -111,25 +120,26 @@ int ListPipeline::runList(std::string patterns, std::uint16_t newMode, bool incl
         state_.catalogue.setListMode(newMode);
         texts_.showLinePosition(0);
         feedback_.openWaitDialog(strings::text(strings::ReadingDirectoryStructure), false);
-        result = scanner_.scanFromCurrentDirectory(patterns);
+        state_.scanRunning = true;
+        walked = scanner_.scanFromCurrentDirectory(patterns);
+        reportShortScan(walked);
+        state_.scanRunning = false;
         feedback_.closeWaitDialog();
     } else {
-        result = resort(newMode);
+        walked = resort(newMode);
     }
 
     if (hooks_.remeasure) hooks_.remeasure();
     texts_.showModeTitle();
 
-    if (result >= 0 || scan) result = builder_.generateList(includeAll);
+    // A scan cut short still lists what it found; a re-sort cut short leaves
+    // the catalogue, and so the list, as they were.
+    ListOutcome built = ListOutcome::Listed;
+    if (scan || walked == WalkOutcome::Complete) built = builder_.generateList(includeAll);
 
-    if (state_.alreadyPresent > 0) {
-        feedback_.showStatus(strings::format(
-            strings::NewFilesScannedExist,
-            {formatNumber("%u", scanner_.filesAdded(), state_.national),
-             formatNumber("%u", state_.alreadyPresent, state_.national)}));
-    }
+    tally_.showAlreadyPresent(strings::NewFilesScannedExist);
     state_.addingLines = false;
-    return result;
+    return listOutcomeOf(walked, built);
 }
 
 void ListPipeline::addDroppedItems(const std::vector<std::string>& paths) {
@@ -161,11 +171,11 @@ void ListPipeline::addDroppedItems(const std::vector<std::string>& paths) {
     services_.changeDirectory(firstDirectory);
     if (hooks_.showDirectory) hooks_.showDirectory(services_.currentDirectory());
     scanner_.takeClusterSize(services_.currentDirectory());
-    scanner_.resetCounters();
+    tally_.reset();
     busy.showWaitCursor();
     feedback_.showStatus(strings::text(strings::BuildingTheList));
 
-    bool outOfMemory = false;
+    WalkOutcome walked = WalkOutcome::Complete;
     const PatternList everything("*.*");
     for (const std::string& dropped : paths) {
         if (feedback_.waitDialogCancelled()) break;
@@ -173,34 +183,25 @@ void ListPipeline::addDroppedItems(const std::vector<std::string>& paths) {
         SearchRecord record;
         if (services_.findPath(path, searchmask::Scan, record) != 0) continue;
         if (!record.isDirectory()) {
-            if (scanner_.addFound(SharedPath(parentOf(path)), record) != 0) {
-                outOfMemory = true;
-                break;
+            walked = scanner_.addFound(SharedPath(parentOf(path)), record);
+            if (walked == WalkOutcome::Complete && feedback_.pumpMessages(300)) {
+                tally_.showProgress();
             }
-            if (feedback_.pumpMessages(300)) scanner_.showProgress();
-        } else if (scanner_.scanTree(path, everything) < 0) {
-            outOfMemory = true;
-            break;
+        } else {
+            walked = scanner_.scanTree(path, everything);
         }
+        if (walked != WalkOutcome::Complete) break;
     }
 
-    scanner_.showProgress();
+    tally_.showProgress();
     feedback_.closeWaitDialog();
     feedback_.pumpMessages(0);
     busy.restoreArrow();
-    if (outOfMemory && state_.scanRunning) {
-        feedback_.showStatus(strings::text(strings::OutOfMemoryNotAllSearched));
-        feedback_.beep(OperationFeedback::Sound::Exclamation);
-    }
+    reportShortScan(walked);
     state_.scanRunning = false;
-    if (scanner_.filesAdded() > 0) builder_.generateList(true);
+    if (tally_.filesAdded() > 0) builder_.generateList(true);
     state_.addingLines = false;
-    if (state_.alreadyPresent > 0) {
-        feedback_.showStatus(strings::format(
-            strings::NewFilesDroppedExist,
-            {formatNumber("%u", scanner_.filesAdded(), state_.national),
-             formatNumber("%u", state_.alreadyPresent, state_.national)}));
-    }
+    tally_.showAlreadyPresent(strings::NewFilesDroppedExist);
 }
 
 void ListPipeline::relistCommand(std::uint16_t id) {
@@ -243,12 +244,12 @@ bool ListPipeline::sameOrderFamily(std::uint16_t newMode) const {
            pair(mode::Reserved511, mode::Reserved513);
 }
 
-int ListPipeline::resort(std::uint16_t newMode) {
-    if (newMode == state_.catalogue.listMode()) return 0;
+WalkOutcome ListPipeline::resort(std::uint16_t newMode) {
+    if (newMode == state_.catalogue.listMode()) return WalkOutcome::Complete;
     if (sameOrderFamily(newMode)) {
         state_.currentMode = newMode;
         state_.catalogue.setListMode(newMode);
-        return 0;
+        return WalkOutcome::Complete;
     }
     BusyScope busy(feedback_);
     FileCatalogue sorted(newMode);
@@ -257,37 +258,47 @@ int ListPipeline::resort(std::uint16_t newMode) {
     busy.showWaitCursor();
 
     const std::uint64_t total = state_.catalogue.count();
-    bool cancelled = false;
+    WalkOutcome outcome = WalkOutcome::Complete;
     // The entries move: while the new catalogue fills, the old one still holds
-    // them all, so a cancel leaves it exactly as it was.
-    auto walk = state_.catalogue.walk(true);
-    while (FileEntry* entry = walk.next()) {
-        EntryPtr moving(entry);
-        sorted.add(moving);
-        (void)moving.release();
-        if (feedback_.pumpMessages(300)) {
-            if (!feedback_.waitDialogCancelled()) feedback_.setProgress(sorted.count(), total);
-            feedback_.showStatus(strings::format(
-                strings::FilesSorted, {formatNumber("%u", sorted.count(), state_.national)}));
+    // them all, so a cancel or a failed allocation leaves it exactly as it was.
+    try {
+        auto walk = state_.catalogue.walk(true);
+        while (FileEntry* entry = walk.next()) {
+            EntryPtr moving(entry);
+            try {
+                sorted.add(moving);
+            } catch (...) {
+                (void)moving.release();
+                throw;
+            }
+            (void)moving.release();
+            if (feedback_.pumpMessages(300)) {
+                if (!feedback_.waitDialogCancelled()) feedback_.setProgress(sorted.count(), total);
+                feedback_.showStatus(strings::format(
+                    strings::FilesSorted, {formatNumber("%u", sorted.count(), state_.national)}));
+            }
+            if (feedback_.waitDialogCancelled()) {
+                outcome = WalkOutcome::Cancelled;
+                break;
+            }
         }
-        if (feedback_.waitDialogCancelled()) {
-            cancelled = true;
-            break;
-        }
+    } catch (const std::bad_alloc&) {
+        outcome = WalkOutcome::OutOfMemory;
     }
     feedback_.showStatus(strings::format(strings::FilesSorted,
                                          {formatNumber("%u", sorted.count(), state_.national)}));
-    if (cancelled) {
+    if (outcome == WalkOutcome::Complete) {
+        state_.catalogue.clear(false);
+        state_.catalogue = std::move(sorted);
+        state_.currentMode = newMode;
+    } else {
         sorted.clear(false);
+        // Adding to the new catalogue moved each entry's record of its place.
+        state_.catalogue.restorePlaces();
         texts_.showListSummary();
-        feedback_.closeWaitDialog();
-        return -2;
     }
-    state_.catalogue.clear(false);
-    state_.catalogue = std::move(sorted);
-    state_.currentMode = newMode;
     feedback_.closeWaitDialog();
-    return 0;
+    return outcome;
 }
 
 void ListPipeline::listAllFiles() {

@@ -5,12 +5,14 @@
 
 #include "listing/DirectoryScanner.h"
 #include "listing/ListBuilder.h"
-#include "listing/PipelineHooks.h"
-#include "ports/DialogHost.h"
+#include "listing/ListOutcome.h"
 #include "listing/ListState.h"
-#include "ports/OperationFeedback.h"
+#include "listing/PipelineHooks.h"
+#include "listing/ScanTally.h"
 #include "listing/StatusTexts.h"
 #include "platform/FileServices.h"
+#include "ports/DialogHost.h"
+#include "ports/OperationFeedback.h"
 
 namespace dw {
 
@@ -29,13 +31,12 @@ public:
     // The three list commands of the File menu (503, 505, 515; any other id
     // counts as 515), and the re-list path when relistOnly is set or id is 525.
     void listCommand(std::uint16_t id);
-    // -1 refused or cancelled, -1/-2 a re-sort that failed or was cancelled,
-    // otherwise 1 when the new list has lines and 0 when it is empty.
-    int runList(std::string patterns, std::uint16_t mode, bool includeAll, bool scan);
-    int scanFromCurrentDirectory(const std::string& patterns) {
-        return scanner_.scanFromCurrentDirectory(patterns);
-    }
-    int generateList(bool includeAll) { return builder_.generateList(includeAll); }
+    // Scans (scan) or re-sorts the catalogue for mode, then builds the list.
+    // The outcome is what happened first that stands in the way (see
+    // ListOutcome): a scan that was cancelled or ran out of memory is reported
+    // as such although what it found is listed.
+    ListOutcome runList(std::string patterns, std::uint16_t mode, bool includeAll, bool scan);
+    ListOutcome generateList(bool includeAll) { return builder_.generateList(includeAll); }
 
     // Takes dropped files and directories: the catalogue is replaced by them.
     void addDroppedItems(const std::vector<std::string>& paths);
@@ -45,8 +46,9 @@ public:
     // A click on a column title that acts as a button.
     void headerClick(std::uint32_t columnId);
     bool sameOrderFamily(std::uint16_t newMode) const;
-    // 0, -1 out of memory, -2 cancelled.
-    int resort(std::uint16_t newMode);
+    // Puts the catalogue in the order of newMode. Cancelled or OutOfMemory
+    // leave the catalogue as it was.
+    WalkOutcome resort(std::uint16_t newMode);
     // Command 545: lists the whole catalogue again after lines were hidden.
     void listAllFiles();
 
@@ -54,6 +56,8 @@ public:
 
 private:
     void resetForNewCatalogue();
+    // Tells the user when a scan or drop stopped for lack of memory.
+    void reportShortScan(WalkOutcome outcome);
 
     ListState& state_;
     FileServices& services_;
@@ -61,6 +65,7 @@ private:
     DialogHost& dialogs_;
     PipelineHooks hooks_;
     StatusTexts texts_;
+    ScanTally tally_;
     DirectoryScanner scanner_;
     ListBuilder builder_;
 };

@@ -85,6 +85,8 @@ public:
     virtual void resumeRedraw() {}
 
 protected:
+    // The pump's clock, for implementations that pace their own output by it.
+    std::uint64_t now() const { return clock_(); }
     virtual void dispatchMessages() = 0;
     virtual void openWaitBox(std::string_view text, bool withGauge) = 0;
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ protected:
         }
         return out;
     }
-    int list(std::uint16_t mode, const std::string& patterns = "*.*") {
+    ListOutcome list(std::uint16_t mode, const std::string& patterns = "*.*") {
         return pipeline.runList(patterns, mode, true, true);
     }
     bool waitBoxShown(const std::string& text) const {
@@ -120,7 +121,7 @@ TEST_F(ListPipelineTest, StarAloneListsOnlyNamesWithoutExtension) {
     tree.file("README");
     tree.file("READ.ME");
     tree.file("sub/Makefile");
-    EXPECT_EQ(list(515, "*"), 1);
+    EXPECT_EQ(list(515, "*"), ListOutcome::Listed);
     EXPECT_EQ(lines(), (std::vector<std::string>{"sub/Makefile", "README", "sub"}));
 }
 
@@ -143,7 +144,7 @@ TEST_F(ListPipelineTest, EqualFilesKeepTheOrderOfTheScan) {
         expected.push_back(d + "/x.txt");
         if (d == "b") expected.push_back("b/c/x.txt");
     }
-    EXPECT_EQ(list(503), 1);
+    EXPECT_EQ(list(503), ListOutcome::Listed);
     EXPECT_EQ(lines(), expected);
     pipeline.relistCommand(526);
     std::reverse(expected.begin(), expected.end());
@@ -158,7 +159,7 @@ TEST_F(ListPipelineTest, DuplicateGroupsAlternateAndSinglesStayOut) {
     tree.file("2/README", 1, t1995);
     tree.file("3/readme.txt", 1, t1995);
 
-    EXPECT_EQ(list(503), 1);
+    EXPECT_EQ(list(503), ListOutcome::Listed);
     EXPECT_EQ(state.list.count(), 7u);
     EXPECT_EQ(alternate(), (std::vector<bool>{true, true, false, false, false, true, true}));
     for (const char* single : {"only.txt", "README", "readme.txt"}) {
@@ -175,13 +176,13 @@ TEST_F(ListPipelineTest, LastTwoEntriesFormAGroupAndAloneMeansNotFound) {
     tree.file("a.txt", 1, t1995);
     tree.file("1/zz.txt", 1, t1995);
     tree.file("2/ZZ.TXT", 1, t1996);
-    EXPECT_EQ(list(503), 1);
+    EXPECT_EQ(list(503), ListOutcome::Listed);
     EXPECT_EQ(lines(), (std::vector<std::string>{"1/zz.txt", "2/ZZ.TXT"}));
 
     test::TempTree other;
     other.file("single.txt");
     ASSERT_EQ(services.changeDirectory(other.root()), 0);
-    EXPECT_EQ(list(503), 0);
+    EXPECT_EQ(list(503), ListOutcome::Empty);
     EXPECT_EQ(state.list.count(), 0u);
     EXPECT_EQ(feedback.pane[OperationFeedback::MessagePane], "Duplicate files not found");
     EXPECT_FALSE(feedback.beeps.empty());
@@ -314,13 +315,13 @@ TEST_F(ListPipelineTest, ResortToAReservedModeKeepsOrderAndCancelKeepsTheCatalog
             feedback.pressWaitCancel();
         }
     };
-    EXPECT_EQ(pipeline.runList("*.*", 509, true, false), -2);
+    EXPECT_EQ(pipeline.runList("*.*", 509, true, false), ListOutcome::Cancelled);
     EXPECT_EQ(state.catalogue.listMode(), 515);
     EXPECT_EQ(state.catalogue.count(), 3u);
     EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b", "c"}));
 
     feedback.onPump = nullptr;
-    EXPECT_EQ(pipeline.runList("*.*", 509, true, false), 1);
+    EXPECT_EQ(pipeline.runList("*.*", 509, true, false), ListOutcome::Listed);
     EXPECT_EQ(state.catalogue.listMode(), 509);
     EXPECT_FALSE(state.ascendingOrder);  // 509 lists descending
     EXPECT_EQ(lines(), (std::vector<std::string>{"c", "b", "a"}));
@@ -340,11 +341,110 @@ TEST_F(ListPipelineTest, CancelDuringTheScanListsWhatWasFound) {
             feedback.pressWaitCancel();
         }
     };
-    EXPECT_EQ(list(515), 1);
+    // What was found is listed, and the outcome still says the scan stopped.
+    EXPECT_EQ(list(515), ListOutcome::Cancelled);
     EXPECT_GE(state.catalogue.count(), 1u);
     EXPECT_LT(state.catalogue.count(), 31u);
     EXPECT_EQ(state.list.count(), state.catalogue.count());
     EXPECT_FALSE(state.scanRunning);
+}
+
+// Memory running out inside the scan: an allocation of the walk fails at one
+// of its turns. The scan stops there, what it found is listed, and the outcome
+// says the list is not whole although the list build itself went well.
+TEST_F(ListPipelineTest, AScanThatRunsOutOfMemoryListsWhatItFoundAndSaysSo) {
+    for (int d = 0; d < 5; ++d) {
+        for (int f = 0; f < 5; ++f) {
+            tree.file("d" + std::to_string(d) + "/f" + std::to_string(f), 100 + f);
+        }
+    }
+    tree.file("top", 7);
+    int scanTurns = 0;
+    feedback.onPump = [&] {
+        if (feedback.waitOpen() && feedback.waitBoxes.back().text == "Reading directory structure" &&
+            ++scanTurns == 12) {
+            throw std::bad_alloc();
+        }
+    };
+    EXPECT_EQ(list(515), ListOutcome::OutOfMemory);
+    EXPECT_GE(state.catalogue.count(), 1u);
+    EXPECT_LT(state.catalogue.count(), 31u);
+    EXPECT_EQ(state.list.count(), state.catalogue.count());
+    EXPECT_TRUE(std::find(feedback.statusHistory.begin(), feedback.statusHistory.end(),
+                          "Out of memory. Not all files searched") != feedback.statusHistory.end());
+    EXPECT_FALSE(feedback.beeps.empty());
+    EXPECT_FALSE(state.scanRunning);
+    EXPECT_FALSE(feedback.waitOpen());
+    EXPECT_EQ(feedback.busyCount(), 0);
+    // The totals count exactly what the scan put in the catalogue.
+    std::uint64_t bytes = 0;
+    auto walk = state.catalogue.walk(true);
+    while (FileEntry* e = walk.next()) bytes += e->size();
+    EXPECT_EQ(state.list.totals().totalBytes, bytes);
+    EXPECT_EQ(state.list.totals().listedBytes, bytes);
+
+    // A cancelled scan is told apart from one that ran out of memory.
+    feedback.onPump = [this] {
+        if (feedback.waitOpen() && feedback.waitBoxes.back().text == "Reading directory structure") {
+            feedback.pressWaitCancel();
+        }
+    };
+    feedback.statusHistory.clear();
+    EXPECT_EQ(list(515), ListOutcome::Cancelled);
+    EXPECT_EQ(std::count(feedback.statusHistory.begin(), feedback.statusHistory.end(),
+                         "Out of memory. Not all files searched"),
+              0);
+}
+
+// A re-sort that stops, by Cancel or for lack of memory, leaves the catalogue
+// and the list as they were, and the catalogue fit for everything after it: a
+// deletion takes an entry out, the next re-sort goes through.
+TEST_F(ListPipelineTest, AResortThatStopsLeavesCatalogueAndListAsTheyWere) {
+    struct Case {
+        const char* name;
+        ListOutcome outcome;
+    } cases[] = {{"cancel", ListOutcome::Cancelled}, {"out of memory", ListOutcome::OutOfMemory}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempTree files;
+        for (const char* n : {"a", "b", "c", "d"}) files.file(n);
+        ASSERT_EQ(services.changeDirectory(files.root()), 0);
+        state.ascendingOrder = true;
+        ASSERT_EQ(list(515), ListOutcome::Listed);
+        std::vector<FileEntry*> before;
+        auto w = state.catalogue.walk(true);
+        while (FileEntry* e = w.next()) before.push_back(e);
+
+        feedback.onPump = [&] {
+            if (!feedback.waitOpen() || feedback.waitBoxes.back().text != "Resorting the list...") {
+                return;
+            }
+            if (c.outcome == ListOutcome::Cancelled) {
+                feedback.pressWaitCancel();
+            } else {
+                throw std::bad_alloc();
+            }
+        };
+        EXPECT_EQ(pipeline.runList("*.*", 509, true, false), c.outcome);
+        feedback.onPump = nullptr;
+        EXPECT_EQ(state.catalogue.listMode(), 515);
+        EXPECT_EQ(state.currentMode, 515);
+        EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b", "c", "d"}));
+        EXPECT_FALSE(feedback.waitOpen());
+        EXPECT_EQ(feedback.busyCount(), 0);
+        std::vector<FileEntry*> after;
+        auto w2 = state.catalogue.walk(true);
+        while (FileEntry* e = w2.next()) after.push_back(e);
+        EXPECT_EQ(after, before);
+
+        // "a" went into the new catalogue before the stop; it can still be
+        // deleted from this one.
+        state.list.removeFromList(0);
+        EXPECT_TRUE(state.catalogue.remove(*before[0], true));
+        EXPECT_EQ(state.catalogue.count(), 3u);
+        EXPECT_EQ(pipeline.runList("*.*", 509, true, false), ListOutcome::Listed);
+        EXPECT_EQ(lines(), (std::vector<std::string>{"d", "c", "b"}));
+    }
 }
 
 TEST_F(ListPipelineTest, LinksAreListedButNeverFollowed) {
@@ -361,12 +461,12 @@ TEST_F(ListPipelineTest, LinksAreListedButNeverFollowed) {
 TEST_F(ListPipelineTest, BusyRefusesAndFullListIsReportedWithEveryEntryKept) {
     for (const char* n : {"a", "b", "c", "d", "e"}) tree.file(n, 10);
     feedback.enterBusy();
-    EXPECT_EQ(list(515), -1);
+    EXPECT_EQ(list(515), ListOutcome::Refused);
     EXPECT_TRUE(state.catalogue.empty());
     feedback.leaveBusy();
 
     state.list.setCapacity(2);
-    EXPECT_EQ(list(515), 1);
+    EXPECT_EQ(list(515), ListOutcome::ListFull);
     EXPECT_EQ(state.catalogue.count(), 5u);
     EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b"}));
     ASSERT_EQ(feedback.questions.size(), 1u);
@@ -442,8 +542,8 @@ int scanInChild(const std::string& root, std::size_t expected, const std::functi
         RecordingFeedback feedback;
         test::ScriptedDialogs dialogs;
         ListPipeline pipeline(state, services, feedback, dialogs);
-        const int result = pipeline.runList("*.*", 515, true, true);
-        _exit(result == 1 && state.catalogue.count() == expected ? 0 : 1);
+        const ListOutcome outcome = pipeline.runList("*.*", 515, true, true);
+        _exit(outcome == ListOutcome::Listed && state.catalogue.count() == expected ? 0 : 1);
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;

@@ -39,7 +39,10 @@ protected:
 
     void list(const std::vector<test::MemoryEntry>& entries,
               std::uint16_t listMode = mode::ByName) {
-        ASSERT_GE(test::listInMemory(state, pipeline, listMode, entries), 0);
+        // Some tests give the list a small capacity on purpose.
+        const ListOutcome outcome = test::listInMemory(state, pipeline, listMode, entries);
+        ASSERT_TRUE(outcome == ListOutcome::Listed || outcome == ListOutcome::Empty ||
+                    outcome == ListOutcome::ListFull);
     }
 
     // A press of the left button on a line, and a key, as the view reports them.

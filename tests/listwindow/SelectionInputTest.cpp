@@ -22,7 +22,7 @@ protected:
     void listTen() {
         std::vector<test::MemoryEntry> entries;
         for (int i = 0; i < 10; ++i) entries.push_back({"f" + std::to_string(i) + ".txt", 10});
-        ASSERT_EQ(test::listInMemory(state, pipeline, mode::ByName, entries), 1);
+        ASSERT_EQ(test::listInMemory(state, pipeline, mode::ByName, entries), ListOutcome::Listed);
         ASSERT_EQ(state.list.count(), 10u);
         ASSERT_EQ(state.list.entryAt(3)->name(), "f3.txt");
     }

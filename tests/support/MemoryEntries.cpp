@@ -6,7 +6,7 @@
 
 namespace dw::test {
 
-int listInMemory(ListState& state, ListPipeline& pipeline, std::uint16_t listMode,
+ListOutcome listInMemory(ListState& state, ListPipeline& pipeline, std::uint16_t listMode,
                  const std::vector<MemoryEntry>& entries) {
     state.list.clearList();
     state.catalogue.clear(true);

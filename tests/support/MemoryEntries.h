@@ -23,8 +23,8 @@ struct MemoryEntry {
 // Replaces the catalogue with these entries, as a scan of MemoryRoot would have
 // found them in this order, all of one date and time on 512-byte allocation
 // units; then lists them in listMode as a list command does after its scan.
-// The builder's result: 1 when the list has lines.
-int listInMemory(ListState& state, ListPipeline& pipeline, std::uint16_t listMode,
+// The builder's outcome.
+ListOutcome listInMemory(ListState& state, ListPipeline& pipeline, std::uint16_t listMode,
                  const std::vector<MemoryEntry>& entries);
 
 }  // namespace dw::test
