@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "text/TextFormat.h"
+#include "text/Utf8.h"
 
 namespace dw {
 
@@ -37,6 +38,41 @@ DateOrder dateOrderOf(std::string_view pattern) {
 
 bool isAsciiLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Punctuation and spaces beyond ASCII, as ranges of code points written in
+// UTF-8, whose byte order is the order of the code points: the marks that
+// stand between numbers in some script, and their full-width forms.
+constexpr std::pair<std::string_view, std::string_view> WideSeparators[] = {
+    {"\u00A0", "\u00A0"},  // no-break space
+    {"\u00B7", "\u00B7"},  // middle dot
+    {"\u060C", "\u060C"},  // Arabic comma
+    {"\u066B", "\u066C"},  // Arabic decimal and thousands separators
+    {"\u06D4", "\u06D4"},  // Arabic full stop
+    {"\u2000", "\u200A"},  // spaces of set widths
+    {"\u2010", "\u2027"},  // dashes, quotation marks, bullets, leaders
+    {"\u202F", "\u205E"},  // narrow no-break space, primes, other punctuation
+    {"\u3000", "\u3003"},  // ideographic space, comma, full stop, ditto mark
+    {"\u30FB", "\u30FB"},  // katakana middle dot
+    {"\uFF01", "\uFF0F"},  // full-width forms of the ASCII punctuation
+    {"\uFF1A", "\uFF20"}, {"\uFF3B", "\uFF40"},
+    {"\uFF5B", "\uFF65"},  // and the half-width CJK punctuation after them
+};
+
+// Whether one character can serve as the separator between the fields of a
+// date or a time: a space or a punctuation mark. Letters of any script are
+// not: a format such as %Y年%m月%d日 writes a unit word after each number, and
+// that word repeated between all the numbers would name the wrong unit.
+bool isSeparatorCharacter(std::string_view character) {
+    if (character.size() == 1) {
+        const char c = character.front();
+        return c >= ' ' && c <= '~' && !isAsciiLetter(c) && !(c >= '0' && c <= '9');
+    }
+    if (character.empty() || utf8SequenceLength(character, 0) != character.size()) return false;
+    for (const auto& [first, last] : WideSeparators) {
+        if (character >= first && character <= last) return true;
+    }
+    return false;
 }
 
 // The pattern letters that a strftime conversion stands for in a short date or
@@ -89,8 +125,10 @@ std::string_view timeField(char conversion) {
 }
 
 struct FormatReading {
-    std::string pattern;    // the fields in pattern letters, with the literal text between them
-    std::string separator;  // the first character written after the first field
+    std::string pattern;  // the fields in pattern letters, with the literal text between them
+    // The first character written after the first field when it is a space or
+    // punctuation; empty otherwise, which leaves the start value.
+    std::string separator;
 };
 
 FormatReading readFormat(std::string_view format, FieldPattern field) {
@@ -101,7 +139,7 @@ FormatReading readFormat(std::string_view format, FieldPattern field) {
     // pass for a field when the date order is taken from the first field letter.
     const auto takeLiteral = [&](std::string_view character) {
         if (afterField && !haveSeparator) {
-            reading.separator = character;
+            if (isSeparatorCharacter(character)) reading.separator = character;
             haveSeparator = true;
         }
         if (!isAsciiLetter(character.front())) reading.pattern += character;

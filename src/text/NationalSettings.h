@@ -45,7 +45,10 @@ NationalSettings nationalSettingsFrom(const NationalSettings::Items& items);
 // Turns what a POSIX locale says (the thousands separator and the strftime
 // formats of the date, the time and the two 12-hour suffixes) into items: the
 // date pattern in d/M/y letters and the separator that follows the first date
-// field, the separator that follows the first time field.
+// field, the separator that follows the first time field. A separator is the
+// one character written right after the field when that is a space or a
+// punctuation mark; a letter there (a unit such as 年 or 시) leaves the item
+// empty, so the start value holds.
 NationalSettings::Items itemsFromLocaleFormats(std::string_view thousandsSeparator,
                                                std::string_view dateFormat,
                                                std::string_view timeFormat,

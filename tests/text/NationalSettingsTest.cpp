@@ -94,8 +94,17 @@ TEST(NationalSettingsLocale, ReadsStrftimeFormats) {
         {"%Y. %m. %d.", "%H:%M:%S", ".", DateOrder::YearMonthDay, ":"},
         {"%-d.%-m.%Y", "%k:%M", ".", DateOrder::DayMonthYear, ":"},
         {"%Od/%Om/%Ey", "%OH:%OM", "/", DateOrder::DayMonthYear, ":"},
-        {"%A, %d %B %Y", "%Hh%M", " ", DateOrder::DayMonthYear, "h"},
-        {"%Y年%m月%d日", "%H時%M分%S秒", "年", DateOrder::YearMonthDay, "時"},
+        // A space separates; a letter after a number is its unit, not a separator.
+        {"%A, %d %B %Y", "%Hh%M", " ", DateOrder::DayMonthYear, ":"},
+        {"%Y年%m月%d日", "%H時%M分%S秒", "/", DateOrder::YearMonthDay, ":"},
+        {"%Y년 %m월 %d일", "%p %I시 %M분 %S초", "/", DateOrder::YearMonthDay, ":"},
+        {"%Y年%m月%d日", "%H时%M分%S秒", "/", DateOrder::YearMonthDay, ":"},
+        {"པསྱི་ལོ%yཟལ%mཚེས%d", "ཆུ་ཚོད%Hཀསར་མ%Mཀསར་ཆ%S", "/", DateOrder::YearMonthDay, ":"},
+        {"%d1%m1%y", "%H0%M", "/", DateOrder::DayMonthYear, ":"},
+        // Punctuation beyond ASCII does separate.
+        {"%Y\uFF0F%m\uFF0F%d", "%H\uFF1A%M", "\uFF0F", DateOrder::YearMonthDay, "\uFF1A"},
+        {"%d\u00B7%m\u00B7%Y", "%H\u2024%M", "\u00B7", DateOrder::DayMonthYear, "\u2024"},
+        {"%d\u202F%m\u202F%Y", "%H\u3002%M", "\u202F", DateOrder::DayMonthYear, "\u3002"},
         // A literal word with an m, d or y in it is no field.
         {"day %d/%m/%y", "%T", "/", DateOrder::DayMonthYear, ":"},
         // Formats that name no field leave the start values.
@@ -167,6 +176,28 @@ TEST(NationalSettingsLocale, FollowsTheThreadLocale) {
         EXPECT_EQ(settings.morningSuffix, e.morning) << e.locale;
     }
     if (checked == 0) GTEST_SKIP() << "none of the locales is installed";
+}
+
+// Japanese, Korean and Chinese formats write a unit after each number of a
+// date and a time (年, 시, 时): the numbers keep the start separators between them.
+TEST(NationalSettingsLocale, EastAsianLocalesKeepTheStartSeparators) {
+    std::string missing;
+    for (const char* name : {"ja_JP.UTF-8", "ko_KR.UTF-8", "zh_CN.UTF-8"}) {
+        test::ScopedLocale locale(name);
+        if (!locale.active()) {
+            missing += std::string(" ") + name;
+            continue;
+        }
+        const NationalSettings settings = readNationalSettings();
+        EXPECT_EQ(settings.dateSeparator, "/") << name;
+        EXPECT_EQ(settings.timeSeparator, ":") << name;
+        EXPECT_EQ(settings.dateOrder, DateOrder::YearMonthDay) << name;
+        EXPECT_EQ(formatDate(ides, settings), "95/03/15") << name;
+        EXPECT_EQ(formatTime(packDosTime(3, 33, 0), false, settings), "03:33:00") << name;
+    }
+    if (!missing.empty()) {
+        GTEST_SKIP() << "not installed:" << missing << " (scripts/install-deps.sh makes them)";
+    }
 }
 
 }  // namespace
