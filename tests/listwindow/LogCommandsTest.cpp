@@ -21,16 +21,12 @@ namespace dw {
 namespace {
 
 using test::exists;
+using test::readFile;
 
 using Feedback = OperationFeedback;
 
 const CommandState StartState{true, false, "Start/View Lo&g...\tCtrl+L"};
 const CommandState StopState{true, true, "Stop Lo&g\tCtrl+L"};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Answers the Logging dialog like a user: looks at what it was given, may
 // act inside it (type names, press View...), then presses Start or Cancel.
