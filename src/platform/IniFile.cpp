@@ -223,7 +223,8 @@ void IniFile::parse() {
             line.nameEnd = trimmedEnd(first, first + equals);
             if (line.nameEnd == line.nameBegin) continue;
             line.kind = LineKind::Key;
-            line.valueField = first + equals + 1;
+            line.afterEquals = first + equals + 1;
+            line.valueField = line.afterEquals;
             while (line.valueField < line.contentEnd && isBlank(bytes[line.valueField])) {
                 ++line.valueField;
             }
@@ -332,10 +333,14 @@ int IniFile::set(std::string_view section, std::string_view key, std::string_vie
     }
     const std::string keyText = std::string(key) + "=" + std::string(value) + eol;
     if (keyLine != std::string::npos) {
+        // The blanks after "=" stay unless the value brings its own, so that
+        // writing the same value again is no change.
         const Line& line = lines_[keyLine];
-        const std::size_t fieldLength = line.contentEnd - line.valueField;
-        if (std::string_view(bytes_).substr(line.valueField, fieldLength) == value) return 0;
-        bytes_.replace(line.valueField, fieldLength, value);
+        const std::size_t field =
+            !value.empty() && isBlank(value.front()) ? line.afterEquals : line.valueField;
+        const std::size_t fieldLength = line.contentEnd - field;
+        if (std::string_view(bytes_).substr(field, fieldLength) == value) return 0;
+        bytes_.replace(field, fieldLength, value);
     } else if (sectionLine != std::string::npos) {
         std::size_t after = sectionLine;
         const std::size_t end = sectionEnd(sectionLine);

@@ -37,11 +37,12 @@ namespace dw {
 //
 // Writing (set, then save)
 // - A key that is there gets its value replaced: the bytes of the line up to
-//   the value (the key as spelled in the file, the "=" and the blanks after it)
-//   and its line end stay. A missing key is added after the last key of its
-//   section (or right after the section line); a missing section is added at
-//   the end of the file. Every other byte stays as it was: other sections,
-//   keys, comments, blank lines, duplicates, line ends.
+//   the value (the key as spelled in the file, the "=" and, unless the new
+//   value begins with a blank itself, the blanks after it) and its line end
+//   stay. Writing the value a key already has changes nothing. A missing key is added after the
+//   last key of its section (or right after the section line); a missing section is added at the
+//   end of the file. Every other byte stays as it was: other sections, keys, comments, blank lines,
+//   duplicates, line ends.
 // - New lines take the file's line end: CR LF when the first line end in the
 //   file is CR LF, else LF (a new file uses LF, the native form here). A last
 //   line without a line end gets one when a line is added after it.
@@ -133,7 +134,8 @@ private:
         LineKind kind = LineKind::Other;
         std::size_t nameBegin = 0, nameEnd = 0;    // section or key name
         std::size_t valueBegin = 0, valueEnd = 0;  // key lines: the trimmed value
-        std::size_t valueField = 0;                // key lines: where a new value goes
+        std::size_t afterEquals = 0;               // key lines: just after the "="
+        std::size_t valueField = 0;                // key lines: after the blanks that follow
     };
 
     void parse();

@@ -242,6 +242,8 @@ TEST_F(IniFileTest, WritesCreateOrReplaceInPlace) {
         {"file of only a byte order mark", "\xEF\xBB\xBF", "D", "A", "1", "\xEF\xBB\xBF[D]\nA=1\n"},
         {"file without line end or section", "junk", "D", "A", "1", "junk\n[D]\nA=1\n"},
         {"value with blanks kept as given", "[D]\nA=1\n", "D", "A", " x y ", "[D]\nA= x y \n"},
+        {"blanks after = kept", "[D]\nA =\t1 \n", "D", "A", "2", "[D]\nA =\t2\n"},
+        {"unless the value brings its own", "[D]\nA =\t1 \n", "D", "A", " 2", "[D]\nA = 2\n"},
     };
     for (const auto& c : cases) {
         if (c.before.empty()) {
@@ -266,12 +268,15 @@ TEST_F(IniFileTest, WritesCreateOrReplaceInPlace) {
 // The close writes many keys: the file is replaced once for all of them, and
 // not at all when nothing changed.
 TEST_F(IniFileTest, SeveralKeysOneReplacement) {
-    writeFile(settings(), "[Diskwarden]\nMode=515, 1\nOptions=65535\n");
+    const std::string before = "[Diskwarden]\nDataPath= \nMode=515, 1\nOptions=65535\n";
+    writeFile(settings(), before);
     const ino_t original = statOf(settings()).st_ino;
 
     IniFile unchanged(settings());
     EXPECT_EQ(unchanged.set("Diskwarden", "Options", "65535"), 0);
+    EXPECT_EQ(unchanged.set("Diskwarden", "DataPath", " "), 0);  // a blank again: no new blank
     EXPECT_FALSE(unchanged.modified());
+    EXPECT_EQ(unchanged.content(), before);
     EXPECT_EQ(unchanged.save(), 0);
     EXPECT_EQ(statOf(settings()).st_ino, original);
 
@@ -280,12 +285,13 @@ TEST_F(IniFileTest, SeveralKeysOneReplacement) {
     EXPECT_EQ(file.set("Diskwarden", "Version", "3.00"), 0);
     EXPECT_EQ(file.set("Diskwarden", "Mode", "503, 0"), 0);
     EXPECT_EQ(file.get("Diskwarden", "Mode", "", ValueLimit), "503, 0");  // reads what was set
-    EXPECT_EQ(readFile(settings()), "[Diskwarden]\nMode=515, 1\nOptions=65535\n");  // not yet
+    EXPECT_EQ(readFile(settings()), before);                              // not yet
     EXPECT_TRUE(file.modified());
     EXPECT_EQ(file.save(), 0);
     EXPECT_FALSE(file.modified());
     EXPECT_EQ(readFile(settings()),
-              "[Diskwarden]\nMode=503, 0\nOptions=65535\nScanPath=/srv\nVersion=3.00\n");
+              "[Diskwarden]\nDataPath= \nMode=503, 0\nOptions=65535\nScanPath=/srv\n"
+              "Version=3.00\n");
     const ino_t replaced = statOf(settings()).st_ino;
     EXPECT_NE(replaced, original);
     EXPECT_EQ(file.save(), 0);  // nothing new: not written again
