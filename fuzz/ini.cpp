@@ -7,8 +7,7 @@
 // a new one), is set to a value cut from the input, and the result must read
 // back that value while every other line stays as it was.
 
-#include <fcntl.h>
-#include <stdlib.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,37 +37,34 @@ void require(bool condition, const char* what) {
     std::abort();
 }
 
-// One file in a private directory, rewritten for every input: the reader
-// under test is the real one, from open to parse.
+// One file in memory (memfd), rewritten for every input and opened by the
+// reader through its /proc path: the reader under test is the real one, from
+// open to parse, without a disk that truncating and rewriting would wait for.
+int scratchFile() {
+    static const int fd = ::memfd_create("diskwrdn.ini", MFD_CLOEXEC);
+    require(fd >= 0, "memfd_create");
+    return fd;
+}
+
 const std::string& scratchPath() {
-    static const std::string path = [] {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern =
-            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/dw-fuzz-ini-XXXXXX";
-        require(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
-        static const std::string directory = pattern;
-        std::atexit([] {
-            ::unlink((directory + "/diskwrdn.ini").c_str());
-            ::rmdir(directory.c_str());
-        });
-        return pattern + "/diskwrdn.ini";
-    }();
+    static const std::string path = "/proc/self/fd/" + std::to_string(scratchFile());
     return path;
 }
 
 void store(std::string_view bytes) {
-    const int fd = ::open(scratchPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    require(fd >= 0, "open scratch file");
+    require(::ftruncate(scratchFile(), 0) == 0, "truncate scratch file");
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::pwrite(scratchFile(), bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(done));
         require(n > 0, "write scratch file");
         done += static_cast<std::size_t>(n);
     }
-    ::close(fd);
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
@@ -117,7 +114,8 @@ std::vector<Pair> everyValue(const IniFile& file) {
     std::vector<Pair> pairs;
     for (const std::string& section : file.sections()) {
         for (const std::string& key : file.keys(section)) {
-            pairs.push_back({section, key, file.get(section, key, Fallback, IniFile::MaxFileBytes)});
+            pairs.push_back(
+                {section, key, file.get(section, key, Fallback, IniFile::MaxFileBytes)});
         }
     }
     return pairs;
@@ -169,7 +167,8 @@ void writeOneKey(const IniFile& before, std::string_view input) {
     }
     const std::string_view removed =
         std::string_view(old).substr(prefix, old.size() - prefix - suffix);
-    const std::string_view added = std::string_view(now).substr(prefix, now.size() - prefix - suffix);
+    const std::string_view added =
+        std::string_view(now).substr(prefix, now.size() - prefix - suffix);
     require(lineFeeds(removed) == 0, "no line removed");
     require(lineFeeds(added) <= 3, "at most three line ends added");
 
