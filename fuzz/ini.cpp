@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/IniFile.h"
+#include "platform/Utf8.h"
 #include "text/AsciiCase.h"
 
 namespace {
@@ -62,14 +63,10 @@ void store(std::string_view bytes) {
     }
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    return text;
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
 std::size_t lineFeeds(std::string_view text) {
@@ -77,7 +74,7 @@ std::size_t lineFeeds(std::string_view text) {
 }
 
 void checkCut(std::string_view text, std::size_t maxBytes) {
-    const std::string_view cut = IniFile::cutToBytes(text, maxBytes);
+    const std::string_view cut = dw::utf8Prefix(text, maxBytes);
     require(text.substr(0, cut.size()) == cut, "a cut is a start of the text");
     require(cut.size() <= maxBytes, "a cut respects the limit");
     // Only a UTF-8 sequence (at most four bytes) may end a cut early.
@@ -97,9 +94,9 @@ void readEverything(const IniFile& file) {
             require(value.find('\n') == std::string::npos, "value on one line");
             const std::string whole = file.get(section, key, Fallback, IniFile::MaxFileBytes);
             require(trimmed(whole) == whole, "value trimmed");
-            require(IniFile::cutToBytes(whole, ValueLimit) == value, "long read is a cut");
+            require(dw::utf8Prefix(whole, ValueLimit) == value, "long read is a cut");
             const std::string version = file.get(section, key, Fallback, VersionLimit);
-            require(IniFile::cutToBytes(whole, VersionLimit) == version, "short read is a cut");
+            require(dw::utf8Prefix(whole, VersionLimit) == version, "short read is a cut");
             checkCut(whole, VersionLimit);
         }
     }

@@ -1,5 +1,7 @@
 #include "platform/IniFile.h"
 
+#include "platform/Utf8.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -23,10 +25,6 @@ constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-bool isContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 char lowered(char c) {
@@ -263,13 +261,13 @@ std::size_t IniFile::findKey(std::size_t sectionLine, std::string_view key) cons
 std::string IniFile::get(std::string_view section, std::string_view key, std::string_view fallback,
                          std::size_t maxBytes) const {
     const std::size_t sectionLine = findSection(section);
-    if (sectionLine == std::string::npos) return std::string(cutToBytes(fallback, maxBytes));
+    if (sectionLine == std::string::npos) return std::string(utf8Prefix(fallback, maxBytes));
     const std::size_t keyLine = findKey(sectionLine, key);
-    if (keyLine == std::string::npos) return std::string(cutToBytes(fallback, maxBytes));
+    if (keyLine == std::string::npos) return std::string(utf8Prefix(fallback, maxBytes));
     const Line& line = lines_[keyLine];
     const std::string_view value =
         std::string_view(bytes_).substr(line.valueBegin, line.valueEnd - line.valueBegin);
-    return std::string(cutToBytes(value, maxBytes));
+    return std::string(utf8Prefix(value, maxBytes));
 }
 
 std::vector<std::string> IniFile::sections() const {
@@ -401,34 +399,6 @@ int IniFile::writeValue(const std::string& path, std::string_view section, std::
     if (file.loadError() != 0) return file.loadError();
     const int error = file.set(section, key, value);
     return error != 0 ? error : file.save();
-}
-
-std::string_view IniFile::cutToBytes(std::string_view text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    const std::string_view cut = text.substr(0, maxBytes);
-    if (!isContinuation(text[maxBytes])) return cut;
-    // A sequence the cut splits starts at most three bytes before it.
-    std::size_t lead = maxBytes;
-    do {
-        if (lead == 0 || maxBytes - lead == 3) return cut;
-        --lead;
-    } while (isContinuation(text[lead]));
-    const auto byte = static_cast<unsigned char>(text[lead]);
-    std::size_t length = 0;
-    if (byte >= 0xC2 && byte <= 0xDF) {
-        length = 2;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-        length = 3;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-        length = 4;
-    } else {
-        return cut;
-    }
-    if (lead + length <= maxBytes || lead + length > text.size()) return cut;
-    for (std::size_t i = maxBytes; i < lead + length; ++i) {
-        if (!isContinuation(text[i])) return cut;
-    }
-    return text.substr(0, lead);
 }
 
 }  // namespace dw

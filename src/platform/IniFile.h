@@ -79,11 +79,11 @@ public:
 
     // The value of key in section, or fallback when either is missing. The
     // result is cut to at most maxBytes bytes, never inside a UTF-8 sequence
-    // (cutToBytes), so a cut never leaves half a character. The limit counts bytes
-    // because it bounds storage, as the buffers of the file's callers always
-    // did (999 bytes for most keys, 9 for the version): a value can never grow
-    // past it whatever the file holds, and values are byte strings such as
-    // paths, which the system limits in bytes too.
+    // (utf8Prefix), so a cut never leaves half a character. The limit counts
+    // bytes because it bounds storage, as the buffers of the file's callers
+    // always did (999 bytes for most keys, 9 for the version): a value can
+    // never grow past it whatever the file holds, and values are byte strings
+    // such as paths, which the system limits in bytes too.
     std::string get(std::string_view section, std::string_view key, std::string_view fallback,
                     std::size_t maxBytes) const;
 
@@ -118,12 +118,6 @@ public:
     // IniFile(path), set, save.
     static int writeValue(const std::string& path, std::string_view section, std::string_view key,
                           std::string_view value);
-
-    // The longest start of text of at most maxBytes bytes that does not end
-    // inside a UTF-8 sequence (a lead byte from C2 to F4 and the continuation
-    // bytes it announces, all present). Bytes that form no such sequence count
-    // one by one, so text that is not UTF-8 is cut at exactly maxBytes.
-    static std::string_view cutToBytes(std::string_view text, std::size_t maxBytes);
 
 private:
     enum class LineKind { Other, Section, Key };
