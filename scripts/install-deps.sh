@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools
   libgtest-dev libgmock-dev
+  clang libclang-rt-14-dev
   fonts-liberation xvfb xauth xdg-utils
   attr time
   tzdata locales

@@ -1,4 +1,4 @@
-#include "text/Utf8.h"
+#include "platform/Utf8.h"
 #include "cli/ListPrinter.h"
 
 #include <cerrno>

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/FileServices.h"
+#include "platform/Utf8.h"
 #include "settings/DataDirectory.h"
 #include "text/LineEscape.h"
 
@@ -24,14 +25,6 @@ std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
-}
-
-// Shortens text to at most max bytes without splitting a UTF-8 sequence.
-std::string_view leadingBytes(std::string_view text, std::size_t max) {
-    if (text.size() <= max) return text;
-    std::size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end);
 }
 
 // An optional sign and at least one digit, nothing else.
@@ -105,7 +98,7 @@ std::string DeletionLog::normaliseLogName(std::string_view text) {
         }
         const std::string_view base = last.substr(0, last.size() - extension.size());
         std::string shortened = name.substr(0, start);
-        shortened += leadingBytes(base, MaxNameBytes - extension.size());
+        shortened += utf8Prefix(base, MaxNameBytes - extension.size());
         shortened += extension;
         name = std::move(shortened);
         // The settings file trims its values, so a name that the cut left

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "text/TextFormat.h"
-#include "text/Utf8.h"
+#include "platform/Utf8.h"
 
 namespace dw {
 

@@ -1,4 +1,4 @@
-#include "text/Utf8.h"
+#include "platform/Utf8.h"
 #include "text/TextFormat.h"
 #include "text/AsciiCase.h"
 

@@ -20,16 +20,12 @@ namespace dw {
 namespace {
 
 using test::exists;
+using test::readFile;
 
 using Feedback = OperationFeedback;
 
 const CommandState StartState{true, false, "Start/View Lo&g...\tCtrl+L"};
 const CommandState StopState{true, true, "Stop Lo&g\tCtrl+L"};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class LogCommandsTest : public testing::Test, protected test::WindowRig {
 protected:

@@ -34,6 +34,11 @@ private:
 // Whether an entry is there; a link counts as itself, whatever it points to.
 bool exists(const std::string& path);
 
+// The whole content of a file ("" when it cannot be read), and a file made
+// or replaced with exactly these bytes.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& content);
+
 // The text with a-z raised, as the display shows an ASCII path in upper case.
 std::string asciiUpper(std::string text);
 

@@ -38,4 +38,19 @@ inline std::size_t utf8SequenceLength(std::string_view text, std::size_t at) {
     return length;
 }
 
+// The longest start of text of at most maxBytes bytes that does not end inside
+// a well-formed UTF-8 sequence. Bytes that start none count one by one, so text
+// that is not UTF-8 is cut at exactly maxBytes. Values that are kept within a
+// byte limit (settings, log names) are cut here.
+inline std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    // A sequence the cut splits starts at most three bytes before it; no byte
+    // inside a well-formed sequence starts one of its own.
+    for (std::size_t back = 1; back <= 3 && back <= maxBytes; ++back) {
+        const std::size_t lead = maxBytes - back;
+        if (utf8SequenceLength(text, lead) > back) return text.substr(0, lead);
+    }
+    return text.substr(0, maxBytes);
+}
+
 }  // namespace dw
