@@ -56,6 +56,7 @@ private:
     std::uint64_t filesAdded_ = 0;
     std::uint64_t directoriesRead_ = 0;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ancestors_;  // (device, inode)
+    std::size_t topLength_ = 0;  // of the directory scanTree started from
 };
 
 }  // namespace dw

@@ -1,7 +1,9 @@
 #include "listwindow/DeletionEngine.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -226,13 +228,33 @@ bool DeletionEngine::deleteStep() {
     long i = nextCandidate(&path, &attributes);
     if (i < 0) return true;
     if (named == nullptr || candidate_ != named) return false;  // named afresh: ask again
+    const FileEntry& entry = *named;
     const auto line = static_cast<std::size_t>(i);
     // What the user reads; every operation below uses path itself.
     const std::string shown = withCase(path, LetterCase::Upper);
     const bool isDirectory = (attributes & attr::Directory) != 0;
 
+    // A directory's tree is surveyed before the user is asked, so that what
+    // goes is at most what was there when the question was answered, and a
+    // mount point inside is reported before anything is removed.
+    TreeDeleter tree(feedback, recorder_);
     bool proceed = true;
-    if ((attributes & ~attr::Archive) != 0) {
+    bool gone = false;
+    if (isDirectory) {
+        switch (prepareTree(entry, path, shown, tree)) {
+            case Prepared::Ready:
+                break;
+            case Prepared::Gone:
+                gone = true;
+                proceed = false;
+                break;
+            case Prepared::Refused:
+                proceed = false;
+                break;
+        }
+    }
+
+    if (proceed && (attributes & ~attr::Archive) != 0) {
         std::string text(strings::text(strings::WarningLead));
         text += strings::text(isDirectory ? strings::WarningDirectory : strings::WarningAttributes);
         text += strings::text(strings::WarningTail);
@@ -263,41 +285,122 @@ bool DeletionEngine::deleteStep() {
 
     if (proceed) {
         setRedraw(false);
-        bool gone = false;
-        if (isDirectory) {
-            TreeDeleter tree(feedback, recorder_);
-            const TreeDeleter::Outcome outcome = tree.deleteTree(path);
-            filesDeleted_ += tree.filesDeleted();
-            dirsDeleted_ += tree.directoriesDeleted();
-            gone = outcome == TreeDeleter::Outcome::Removed ||
-                   outcome == TreeDeleter::Outcome::Vanished;
-            // Entries listed inside the tree may have lost their files too.
-            if (gone || tree.filesDeleted() + tree.directoriesDeleted() > 0) {
-                removedTrees_.push_back(path);
-            }
-        } else {
-            const int error = window_.services().removeFile(path);
-            if (error == 0) {
-                if (recorder_ != nullptr) recorder_->recordDeleted(path);
-                ++filesDeleted_;
-                gone = true;
-            } else if (error == ENOENT) {
-                // Removed by someone else: nothing of ours to record or count,
-                // but the line no longer stands for a file.
-                gone = true;
-            } else {
-                warnFileFailure(error, shown);
-            }
-        }
-        if (gone) {
-            forget(line);
-            showDeletionTotals();
-        }
+        gone = isDirectory ? removeTree(entry, path, shown, tree) : removeFile(entry, path, shown);
         if (!deleteAllMode_) setRedraw(true);
+    }
+    if (gone) {
+        forget(line);
+        showDeletionTotals();
     }
 
     if (deletionActive_) i = nextCandidate();
     return i < 0 || !deletionActive_;
+}
+
+DeletionEngine::Prepared DeletionEngine::prepareTree(const FileEntry& entry,
+                                                     const std::string& path,
+                                                     const std::string& shown, TreeDeleter& tree) {
+    struct stat found;
+    const EntryLocator::Result where = locator_.locate(entry, found);
+    switch (where.status) {
+        case EntryLocator::Status::Found:
+            break;
+        case EntryLocator::Status::Gone:
+            // Entries listed inside it may have gone with it.
+            removedTrees_.push_back(path);
+            return Prepared::Gone;
+        case EntryLocator::Status::Changed:
+            warnNotRemoved(entry, where, found, path, shown);
+            return Prepared::Refused;
+        case EntryLocator::Status::Failed:
+            warnFileFailure(where.error, shown);
+            return Prepared::Refused;
+    }
+    const std::string name(entry.name());
+    if (tree.survey(locator_.directoryFd(), name, path, entry.identity())) return Prepared::Ready;
+    if (tree.outcome() == TreeDeleter::Outcome::Vanished) {
+        removedTrees_.push_back(path);
+        return Prepared::Gone;
+    }
+    return Prepared::Refused;
+}
+
+bool DeletionEngine::removeTree(const FileEntry& entry, const std::string& path,
+                                const std::string& shown, TreeDeleter& tree) {
+    // Found afresh: the question may have taken any time.
+    struct stat found;
+    const EntryLocator::Result where = locator_.locate(entry, found);
+    switch (where.status) {
+        case EntryLocator::Status::Found:
+            break;
+        case EntryLocator::Status::Gone:
+            removedTrees_.push_back(path);
+            return true;
+        case EntryLocator::Status::Changed:
+            warnNotRemoved(entry, where, found, path, shown);
+            return false;
+        case EntryLocator::Status::Failed:
+            warnFileFailure(where.error, shown);
+            return false;
+    }
+    const TreeDeleter::Outcome outcome = tree.removeSurveyed(locator_.directoryFd());
+    filesDeleted_ += tree.filesDeleted();
+    dirsDeleted_ += tree.directoriesDeleted();
+    const bool gone =
+        outcome == TreeDeleter::Outcome::Removed || outcome == TreeDeleter::Outcome::Vanished;
+    // Entries listed inside the tree may have lost their files too.
+    if (gone || tree.filesDeleted() + tree.directoriesDeleted() > 0) removedTrees_.push_back(path);
+    return gone;
+}
+
+bool DeletionEngine::removeFile(const FileEntry& entry, const std::string& path,
+                                const std::string& shown) {
+    struct stat found;
+    const EntryLocator::Result where = locator_.locate(entry, found);
+    switch (where.status) {
+        case EntryLocator::Status::Found:
+            break;
+        case EntryLocator::Status::Gone:
+            // Removed by someone else: nothing of ours to record or count, but
+            // the line no longer stands for a file.
+            return true;
+        case EntryLocator::Status::Changed:
+            warnNotRemoved(entry, where, found, path, shown);
+            return false;
+        case EntryLocator::Status::Failed:
+            warnFileFailure(where.error, shown);
+            return false;
+    }
+    const std::string name(entry.name());
+    if (::unlinkat(locator_.directoryFd(), name.c_str(), 0) != 0) {
+        const int error = errno;
+        if (error == ENOENT) return true;
+        warnFileFailure(error, shown);
+        return false;
+    }
+    if (recorder_ != nullptr) recorder_->recordDeleted(path);
+    ++filesDeleted_;
+    return true;
+}
+
+void DeletionEngine::warnNotRemoved(const FileEntry& entry, const EntryLocator::Result& where,
+                                    const struct stat& found, const std::string& path,
+                                    const std::string& shown) {
+    // A listed file whose name now holds a directory: what removing a file
+    // there answers says it best.
+    if (where.error == 0 && found.st_mode != 0 && S_ISDIR(found.st_mode) && !entry.isDirectory()) {
+        warnFileFailure(EISDIR, shown);
+        return;
+    }
+    OperationFeedback& feedback = window_.feedback();
+    feedback.beep(OperationFeedback::Sound::Exclamation);
+    const std::string text = strings::format(strings::ChangedContinue, {path});
+    if (feedback.ask(text, strings::text(strings::Caption), OperationFeedback::Icon::Stop,
+                     OperationFeedback::Buttons::OkCancel) == Answer::Cancel) {
+        deletionActive_ = false;
+        deleteAllMode_ = false;
+        feedback.setStopRequested(true);
+    }
 }
 
 void DeletionEngine::warnFileFailure(int error, const std::string& shownPath) {
@@ -359,11 +462,18 @@ void DeletionEngine::flushRemovals() {
             }
             if (found->second) nested.push_back(entry);
         }
+        // Each is looked for as a removal would look for it, from the top
+        // and never through a link; those of one directory in a row, so that
+        // the directory is found once.
+        std::stable_sort(nested.begin(), nested.end(), [](const FileEntry* a, const FileEntry* b) {
+            return &a->path() < &b->path();
+        });
         std::unordered_set<const FileEntry*> nestedGone;
         for (FileEntry* entry : nested) {
-            struct stat st;
-            if (::lstat(entry->fullPath().c_str(), &st) != 0 &&
-                (errno == ENOENT || errno == ENOTDIR)) {
+            struct stat found;
+            const EntryLocator::Status status = locator_.locate(*entry, found).status;
+            // Changed: what the line stood for is no longer at its place.
+            if (status == EntryLocator::Status::Gone || status == EntryLocator::Status::Changed) {
                 doomed.insert(entry);
                 nestedGone.insert(entry);
             }
@@ -445,6 +555,7 @@ void DeletionEngine::endDeletion() {
         dialogOpen_ = false;
         dialog_.closeDialog();
     }
+    locator_.forget();
     setRedraw(true);
 }
 

@@ -19,6 +19,7 @@
 #include "text/TextFormat.h"
 #include "listwindow/FileListWindow.h"
 #include "ports/RecordingFeedback.h"
+#include "listwindow/DeletionRig.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
 
@@ -32,81 +33,16 @@ using Answer = OperationFeedback::Answer;
 using Icon = OperationFeedback::Icon;
 using Buttons = OperationFeedback::Buttons;
 using State = DeletionEngine::State;
+using test::Dialogs;
+using test::FakeDialog;
+using test::Recorder;
+using test::Rig;
 
 const std::string kFileWarning =
     "This file is a hidden, system, or read-only file.\nDelete the directory?";
 const std::string kDirectoryWarning =
     "This file is a directory.\n\nWARNING: All its subdirectories and files will also be "
     "deleted!\nDelete the directory?";
-
-using Recorder = test::PathRecorder;
-
-// Stands for the dialog: records what the engine shows and keeps the window's
-// busy state as the real one does.
-class FakeDialog : public DeletionDialogView {
-public:
-    explicit FakeDialog(RecordingFeedback& feedback) : feedback_(feedback) {}
-    bool openDialog() override {
-        if (refuse) return false;
-        open = true;
-        ++opens;
-        feedback_.setDeletionDialogOpen(true);
-        return true;
-    }
-    void closeDialog() override {
-        open = false;
-        feedback_.setDeletionDialogOpen(false);
-    }
-    void setCaption(const std::string& text) override { captions.push_back(text); }
-    void setQuestion(const std::string& text) override { questions.push_back(text); }
-
-    bool open = false;
-    bool refuse = false;
-    int opens = 0;
-    std::vector<std::string> captions;
-    std::vector<std::string> questions;
-
-private:
-    RecordingFeedback& feedback_;
-};
-
-class Dialogs : public DialogHost {
-public:
-    bool runListDialog(ListDialogData& data) override {
-        ++shown;
-        data.directory = directory;
-        data.patterns = "*.*";
-        return true;
-    }
-    std::string directory;
-    int shown = 0;
-};
-
-// A list window over a temporary tree with the deletion engine installed and
-// its removals recorded.
-struct Rig {
-    Rig()
-        : services(tree.root()),
-          window(services, feedback, dialogs),
-          dialog(feedback),
-          engine(window, dialog) {
-        feedback.setClock([this] { return now += 1000; });
-        dialogs.directory = tree.root();
-        window.setupWindow(8);
-        engine.install();
-        engine.setRecorder(&recorder);
-    }
-
-    test::TempTree tree;
-    std::uint64_t now = 0;
-    FileServices services;
-    RecordingFeedback feedback;
-    Dialogs dialogs;
-    FileListWindow window;
-    FakeDialog dialog;
-    Recorder recorder;
-    DeletionEngine engine;
-};
 
 class DeletionEngineTest : public testing::Test, protected Rig {
 protected:

@@ -1,0 +1,96 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "listwindow/DeletionEngine.h"
+#include "listwindow/FileListWindow.h"
+#include "ports/RecordingFeedback.h"
+#include "support/PathRecorder.h"
+#include "support/TempTree.h"
+
+namespace dw::test {
+
+using Recorder = PathRecorder;
+
+// Recording feedback that lets a test act the moment a question is asked,
+// before it is answered (as another program may while a box is open).
+class QuestionFeedback : public RecordingFeedback {
+public:
+    Answer ask(std::string_view text, std::string_view caption, Icon icon,
+               Buttons buttons) override {
+        if (onAsk) onAsk(text);
+        return RecordingFeedback::ask(text, caption, icon, buttons);
+    }
+    std::function<void(std::string_view)> onAsk;
+};
+
+// Stands for the dialog: records what the engine shows and keeps the window's
+// busy state as the real one does.
+class FakeDialog : public DeletionDialogView {
+public:
+    explicit FakeDialog(RecordingFeedback& feedback) : feedback_(feedback) {}
+    bool openDialog() override {
+        if (refuse) return false;
+        open = true;
+        ++opens;
+        feedback_.setDeletionDialogOpen(true);
+        return true;
+    }
+    void closeDialog() override {
+        open = false;
+        feedback_.setDeletionDialogOpen(false);
+    }
+    void setCaption(const std::string& text) override { captions.push_back(text); }
+    void setQuestion(const std::string& text) override { questions.push_back(text); }
+
+    bool open = false;
+    bool refuse = false;
+    int opens = 0;
+    std::vector<std::string> captions;
+    std::vector<std::string> questions;
+
+private:
+    RecordingFeedback& feedback_;
+};
+
+class Dialogs : public DialogHost {
+public:
+    bool runListDialog(ListDialogData& data) override {
+        ++shown;
+        data.directory = directory;
+        data.patterns = "*.*";
+        return true;
+    }
+    std::string directory;
+    int shown = 0;
+};
+
+// A list window over a temporary tree with the deletion engine installed and
+// its removals recorded.
+struct Rig {
+    Rig()
+        : services(tree.root()),
+          window(services, feedback, dialogs),
+          dialog(feedback),
+          engine(window, dialog) {
+        feedback.setClock([this] { return now += 1000; });
+        dialogs.directory = tree.root();
+        window.setupWindow(8);
+        engine.install();
+        engine.setRecorder(&recorder);
+    }
+
+    TempTree tree;
+    std::uint64_t now = 0;
+    FileServices services;
+    QuestionFeedback feedback;
+    Dialogs dialogs;
+    FileListWindow window;
+    FakeDialog dialog;
+    Recorder recorder;
+    DeletionEngine engine;
+};
+
+}  // namespace dw::test
