@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,23 +7,12 @@
 #include "listwindow/FileListWindow.h"
 #include "ports/RecordingFeedback.h"
 #include "support/PathRecorder.h"
+#include "support/QuestionFeedback.h"
 #include "support/TempTree.h"
 
 namespace dw::test {
 
 using Recorder = PathRecorder;
-
-// Recording feedback that lets a test act the moment a question is asked,
-// before it is answered (as another program may while a box is open).
-class QuestionFeedback : public RecordingFeedback {
-public:
-    Answer ask(std::string_view text, std::string_view caption, Icon icon,
-               Buttons buttons) override {
-        if (onAsk) onAsk(text);
-        return RecordingFeedback::ask(text, caption, icon, buttons);
-    }
-    std::function<void(std::string_view)> onAsk;
-};
 
 // Stands for the dialog: records what the engine shows and keeps the window's
 // busy state as the real one does.
