@@ -317,12 +317,37 @@ DeletionEngine::Prepared DeletionEngine::prepareTree(const FileEntry& entry,
             return Prepared::Refused;
     }
     const std::string name(entry.name());
-    if (tree.survey(locator_.directoryFd(), name, path, entry.identity())) return Prepared::Ready;
-    if (tree.outcome() == TreeDeleter::Outcome::Vanished) {
+    if (!tree.survey(locator_.directoryFd(), name, path, entry.identity())) {
+        if (tree.outcome() != TreeDeleter::Outcome::Vanished) return Prepared::Refused;
         removedTrees_.push_back(path);
         return Prepared::Gone;
     }
-    return Prepared::Refused;
+    // What the list shows inside the directory must still be what was listed
+    // (or be gone): an object put in the place of a listed one is not part of
+    // what the user confirms with the directory.
+    if (const FileEntry* changed = changedInside(path, entry)) {
+        struct stat now;
+        const EntryLocator::Result where = locator_.locate(*changed, now);
+        warnNotRemoved(*changed, where, now, changed->fullPath(),
+                       withCase(changed->fullPath(), LetterCase::Upper));
+        return Prepared::Refused;
+    }
+    return Prepared::Ready;
+}
+
+const FileEntry* DeletionEngine::changedInside(const std::string& root, const FileEntry& top) {
+    std::unordered_map<const std::string*, bool> within;
+    auto walk = window_.state().catalogue.walk(true);
+    while (const FileEntry* entry = walk.next()) {
+        if (entry == &top) continue;
+        const std::string& directory = entry->path();
+        auto found = within.find(&directory);
+        if (found == within.end()) found = within.emplace(&directory, inside(directory, root)).first;
+        if (!found->second) continue;
+        struct stat now;
+        if (locator_.locate(*entry, now).status == EntryLocator::Status::Changed) return entry;
+    }
+    return nullptr;
 }
 
 bool DeletionEngine::removeTree(const FileEntry& entry, const std::string& path,

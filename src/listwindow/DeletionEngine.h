@@ -90,6 +90,9 @@ private:
     // Finds a directory candidate and surveys its tree (reporting what stops it).
     Prepared prepareTree(const FileEntry& entry, const std::string& path, const std::string& shown,
                          TreeDeleter& tree);
+    // The first entry listed inside the directory root that is no longer the
+    // object listed (gone is fine); null when there is none.
+    const FileEntry* changedInside(const std::string& root, const FileEntry& top);
     // The removals after the question; true when the entry's file is gone.
     bool removeTree(const FileEntry& entry, const std::string& path, const std::string& shown,
                     TreeDeleter& tree);

@@ -14,9 +14,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -554,7 +554,8 @@ TEST(TreeDeleterMounts, AMountInOrOnTheTreeStopsItBeforeAnythingIsRemoved) {
         if (status == test::PrivateMounts::Refused) GTEST_SKIP() << "mounts are not allowed here";
         EXPECT_EQ(status, 0);
         EXPECT_EQ(std::filesystem::file_size(t.path("source/canary.txt")), 5u);
-        for (const char* kept : {"top/own.txt", "top/a/z.txt", "top/a/s1/f.txt", "top/a/s2/f.txt"}) {
+        for (const char* kept :
+             {"top/own.txt", "top/a/z.txt", "top/a/s1/f.txt", "top/a/s2/f.txt"}) {
             EXPECT_TRUE(exists(t.path(kept))) << kept;
         }
     }
