@@ -107,13 +107,16 @@ void DeletionEngine::setRedraw(bool on) {
 }
 
 std::string DeletionEngine::shortDisplayPath(const std::string& path) {
-    if (characterCount(path) < ShortenFrom) return path;
+    std::size_t characters = characterCount(path);
+    if (characters < ShortenFrom) return path;
+    // Counted once; each cut component takes its own characters off.
     std::string_view rest = path;
     do {
         const std::size_t slash = rest.find('/');
         if (slash == std::string_view::npos) break;
+        characters -= characterCount(rest.substr(0, slash + 1));
         rest.remove_prefix(slash + 1);
-    } while (characterCount(rest) >= ShortenBelow);
+    } while (characters >= ShortenBelow);
     return ".../" + std::string(rest);
 }
 
@@ -134,6 +137,7 @@ void DeletionEngine::startDeletion() {
     removedTrees_.clear();
     window_.texts().showListSummary();
 
+    shownEntry_ = nullptr;
     dialog_.setCaption(std::string(strings::text(strings::DeletingFiles)));
     dialog_.setQuestion({});
     if (!dialog_.openDialog()) {
@@ -184,8 +188,16 @@ long DeletionEngine::nextCandidate(std::string* path, std::uint8_t* attributes) 
     list.setCaret(i);
     if (window_.view().caretMoved) window_.view().caretMoved();
 
-    const NationalSettings& national = window_.state().national;
+    // Delete All asks for the same candidate more than once; its texts are
+    // made again only when something in them changed.
     const std::size_t selected = list.selectedCount();
+    if (&entry == shownEntry_ && selected == shownSelected_ && deleteAllMode_ == shownDeleteAll_) {
+        return i;
+    }
+    shownEntry_ = &entry;
+    shownSelected_ = selected;
+    shownDeleteAll_ = deleteAllMode_;
+    const NationalSettings& national = window_.state().national;
     dialog_.setCaption(strings::format(strings::DeletingCount,
                                        {formatNumber("%d", selected, national),
                                         selected > 1 ? strings::text(strings::PluralSuffix) : ""}));
@@ -260,6 +272,7 @@ bool DeletionEngine::deleteStep() {
         text += strings::text(strings::WarningTail);
         // The list should be current behind the box.
         if (deleteAllMode_) setRedraw(true);
+        showPendingTotals();
         const Answer answer = feedback.ask(text, shown, OperationFeedback::Icon::Exclamation,
                                            OperationFeedback::Buttons::YesNoCancel);
         if (answer == Answer::Cancel) {
@@ -290,7 +303,13 @@ bool DeletionEngine::deleteStep() {
     }
     if (gone) {
         forget(line);
-        showDeletionTotals();
+        // During Delete All the totals change many times a second: they are
+        // shown at each turn of the pump, and before any box, instead.
+        if (deleteAllMode_) {
+            totalsPending_ = true;
+        } else {
+            showDeletionTotals();
+        }
     }
 
     if (deletionActive_) i = nextCandidate();
@@ -300,6 +319,8 @@ bool DeletionEngine::deleteStep() {
 DeletionEngine::Prepared DeletionEngine::prepareTree(const FileEntry& entry,
                                                      const std::string& path,
                                                      const std::string& shown, TreeDeleter& tree) {
+    // The survey may have something to report.
+    showPendingTotals();
     struct stat found;
     const EntryLocator::Result where = locator_.locate(entry, found);
     switch (where.status) {
@@ -342,7 +363,9 @@ const FileEntry* DeletionEngine::changedInside(const std::string& root, const Fi
         if (entry == &top) continue;
         const std::string& directory = entry->path();
         auto found = within.find(&directory);
-        if (found == within.end()) found = within.emplace(&directory, inside(directory, root)).first;
+        if (found == within.end()) {
+            found = within.emplace(&directory, inside(directory, root)).first;
+        }
         if (!found->second) continue;
         struct stat now;
         if (locator_.locate(*entry, now).status == EntryLocator::Status::Changed) return entry;
@@ -417,6 +440,7 @@ void DeletionEngine::warnNotRemoved(const FileEntry& entry, const EntryLocator::
         warnFileFailure(EISDIR, shown);
         return;
     }
+    showPendingTotals();
     OperationFeedback& feedback = window_.feedback();
     feedback.beep(OperationFeedback::Sound::Exclamation);
     const std::string text = strings::format(strings::ChangedContinue, {path});
@@ -429,6 +453,7 @@ void DeletionEngine::warnNotRemoved(const FileEntry& entry, const EntryLocator::
 }
 
 void DeletionEngine::warnFileFailure(int error, const std::string& shownPath) {
+    showPendingTotals();
     OperationFeedback& feedback = window_.feedback();
     feedback.beep(OperationFeedback::Sound::Exclamation);
     const std::string text =
@@ -511,6 +536,8 @@ void DeletionEngine::flushRemovals() {
     }
     removedLines_.clear();
     removedTrees_.clear();
+    // An entry made later may take the address of one destroyed here.
+    shownEntry_ = nullptr;
 
     list.removeLinesIf([&dropLine](std::size_t line) { return dropLine[line] != 0; });
     ListTotals& totals = list.totals();
@@ -532,7 +559,7 @@ void DeletionEngine::deleteAllRemaining() {
     while (deleteAllMode_ && deletionActive_ && nextCandidate() >= 0) {
         deleteCurrent();
         // The dialog's buttons and the list stay live between candidates.
-        feedback.pumpMessages(300);
+        if (feedback.pumpMessages(300)) showPendingTotals();
     }
     endDeletion();
     feedback.setCursor(OperationFeedback::Cursor::Arrow);
@@ -584,7 +611,12 @@ void DeletionEngine::endDeletion() {
     setRedraw(true);
 }
 
+void DeletionEngine::showPendingTotals() {
+    if (totalsPending_) showDeletionTotals();
+}
+
 void DeletionEngine::showDeletionTotals() {
+    totalsPending_ = false;
     if (!deletionActive_ && !deleteAllMode_) return;
     // Other programs may have written meanwhile; the run never released less
     // than nothing.

@@ -83,6 +83,8 @@ public:
 
 private:
     void setRedraw(bool on);
+    // Shows the run's totals if they changed since they were last shown.
+    void showPendingTotals();
     // The candidate's confirmation and removal; true when the run is over (no
     // candidate left, or the user cancelled it in a box).
     bool deleteStep();
@@ -122,9 +124,14 @@ private:
     bool cancelPending_ = false;  // Cancel arrived while it was
     long currentIndex_ = -1;
     const FileEntry* candidate_ = nullptr;  // the entry of currentIndex_ as the dialog names it
+    // What the dialog's texts were last made for.
+    const FileEntry* shownEntry_ = nullptr;
+    std::size_t shownSelected_ = 0;
+    bool shownDeleteAll_ = false;
     std::uint64_t filesDeleted_ = 0;
     std::uint64_t dirsDeleted_ = 0;
     std::uint64_t freeAtStart_ = 0;
+    bool totalsPending_ = false;
     // Lines whose files are gone and that leave at the next flush; ascending.
     std::vector<std::size_t> removedLines_;
     // Directories that lost at least part of their tree: entries listed inside

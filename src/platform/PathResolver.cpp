@@ -87,6 +87,22 @@ bool plainComponents(const std::string& rest) {
     return true;
 }
 
+// Opens an absolute path that passes through no link at all; -1 and errno
+// (ELOOP when there is a link on the way).
+int openWhole(const std::string& path) {
+#if defined(__linux__) && defined(SYS_openat2)
+    struct open_how how;
+    std::memset(&how, 0, sizeof how);
+    how.flags = DirectoryPath;
+    how.resolve = RESOLVE_NO_SYMLINKS;
+    return static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
+#else
+    (void)path;
+    errno = ENOSYS;
+    return -1;
+#endif
+}
+
 // Walks rest below fd (which stays open) without following a link. A new
 // descriptor, or -1 with errno set.
 int openBelow(int fd, const std::string& rest) {
@@ -185,6 +201,17 @@ PathResolver::Result PathResolver::resolve(const std::string& directory, std::si
         if (!plainComponents(rest)) return {Status::Failed, EINVAL};
     }
 
+    // Most tops have no link on the way: then the whole path resolved
+    // without links is the same directory, found in one call.
+    bool linkOnTheWay = false;
+    if (!rest.empty() && directory.size() <= PieceLimit && openat2Works() && top != linkedTop_) {
+        const int fd = openWhole(directory);
+        if (fd >= 0) return keep(fd, directory, topLength);
+        const int error = errno;
+        if (error != ELOOP) return {statusOf(error), error};
+        // A link somewhere: the two steps tell whether it is in the top.
+        linkOnTheWay = true;
+    }
     const int topFd = openFollowing(top);
     if (topFd < 0) {
         const int error = errno;
@@ -201,6 +228,14 @@ PathResolver::Result PathResolver::resolve(const std::string& directory, std::si
         ::close(topFd);
         if (fd < 0) return {statusOf(error), error};
     }
+    // The link is the user's own, in the top: the next look-ups under this
+    // top go by two steps at once.
+    if (linkOnTheWay) linkedTop_ = top;
+    return keep(fd, directory, topLength);
+}
+
+PathResolver::Result PathResolver::keep(int fd, const std::string& directory,
+                                        std::size_t topLength) {
     struct stat st;
     if (::fstat(fd, &st) != 0) {
         const int error = errno;

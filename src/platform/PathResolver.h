@@ -76,11 +76,14 @@ public:
 
 private:
     Result resolve(const std::string& directory, std::size_t topLength);
+    Result keep(int fd, const std::string& directory, std::size_t topLength);
 
     int fd_ = -1;
     std::string path_;
     std::size_t topLength_ = 0;
     ObjectIdentity identity_;
+    // The last top found to pass through a link, which the whole path cannot.
+    std::string linkedTop_;
 };
 
 }  // namespace dw
