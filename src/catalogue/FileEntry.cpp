@@ -11,6 +11,8 @@
 namespace dw {
 
 static_assert(alignof(FileEntry) <= EntryArena::Alignment);
+// A scan keeps a million of these: the record stays at seven words.
+static_assert(sizeof(FileEntry) <= 56);
 
 void FileEntryDeleter::operator()(FileEntry* entry) const noexcept {
     if (entry == nullptr) return;
@@ -28,8 +30,14 @@ FileEntry::FileEntry(SharedPath directory, std::size_t nameLength, std::uint64_t
       attributes_(attributes) {}
 
 EntryPtr FileEntry::create(SharedPath directory, const SearchRecord& record) {
-    return create(std::move(directory), record.name, record.size, record.date, record.time,
-                  record.attributes);
+    EntryPtr entry = create(std::move(directory), record.name, record.size, record.date,
+                            record.time, record.attributes);
+    if (entry) {
+        entry->device_ = record.device;
+        entry->inode_ = record.inode;
+        entry->type_ = record.type;
+    }
+    return entry;
 }
 
 EntryPtr FileEntry::create(SharedPath directory, std::string_view name, std::uint64_t size,

@@ -64,6 +64,9 @@ public:
     std::uint8_t attributes() const { return attributes_; }
     void setAttributes(std::uint8_t attributes) { attributes_ = attributes; }
     bool isDirectory() const { return kind_ == FileKind::Directory; }
+    // The object the scan found under this name (links not followed); a
+    // removal acts only on that object. Unknown for entries made by hand.
+    ObjectIdentity identity() const { return {device_, inode_, type_}; }
     FileKind kind() const { return kind_; }
 
     std::uint8_t flags() const { return flags_; }
@@ -103,6 +106,8 @@ private:
     SharedPath path_;
     std::unique_ptr<std::string> version_;
     std::uint64_t size_;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
     std::uint32_t slot_ = 0;  // where the catalogue keeps it
     std::uint16_t nameLength_;
     std::uint16_t extensionOffset_ = 0;
@@ -111,6 +116,7 @@ private:
     std::uint8_t attributes_;
     std::uint8_t flags_ = 0;
     FileKind kind_ = FileKind::Other;
+    std::uint8_t type_ = 0;  // see ObjectIdentity
 };
 
 }  // namespace dw

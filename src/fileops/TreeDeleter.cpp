@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "text/StringTable.h"
 #include "platform/DosAttributes.h"
 #include "platform/FileServices.h"
+#include "platform/PathResolver.h"
 #include "platform/StoredAttributes.h"
 
 namespace dw {
@@ -39,6 +42,22 @@ int openError(int error) {
     return error == ELOOP ? ENOTDIR : error;
 }
 
+bool sameObject(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether path still leads to the directory (device, inode). Everything is
+// removed through descriptors, which stay with a directory wherever it is
+// moved; this keeps the log true: a level that was moved away, or has a link
+// in its place now, is not emptied under the name it no longer has. A path
+// too long to look up at once cannot be checked this way; its levels go on
+// by their descriptors.
+bool atItsPlace(const std::string& path, dev_t device, ino_t inode) {
+    if (path.size() >= PATH_MAX) return true;
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
+}
+
 }  // namespace
 
 TreeDeleter::TreeDeleter(OperationFeedback& feedback, DeletionRecorder* recorder)
@@ -50,7 +69,7 @@ TreeDeleter::Outcome TreeDeleter::deleteTree(const std::string& directory) {
     // which this program never relies on.
     if (directory.empty() || directory.front() != '/') {
         report(EINVAL, directory);
-        return Outcome::Failed;
+        return outcome_ = Outcome::Failed;
     }
     std::string path = directory;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -61,62 +80,137 @@ TreeDeleter::Outcome TreeDeleter::deleteTree(const std::string& directory) {
         // The root, or a path that names a directory only through "." or "..":
         // nothing a list entry can stand for.
         report(EINVAL, path);
-        return Outcome::Failed;
+        return outcome_ = Outcome::Failed;
     }
 
     // The parent may be reached through links (it is the user's own path to the
     // tree); from the top down nothing is followed.
-    int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int parentFd = PathResolver::openFollowing(parent);
     if (parentFd < 0) {
         const int error = errno;
-        if (error == ENOENT || error == ENOTDIR) return Outcome::Vanished;
+        if (error == ENOENT || error == ENOTDIR) return outcome_ = Outcome::Vanished;
         report(error, path);
-        return Outcome::Failed;
+        return outcome_ = Outcome::Failed;
     }
+    const Outcome result = survey(parentFd, name, path, {}) ? removeSurveyed(parentFd) : outcome_;
+    ::close(parentFd);
+    return result;
+}
+
+bool TreeDeleter::survey(int parentFd, const std::string& name, const std::string& path,
+                         const ObjectIdentity& expected) {
+    pass_ = Pass::Survey;
+    outcome_ = Outcome::Removed;
+    surveyDone_ = false;
+    objects_.clear();
+    topName_ = name;
+    topPath_ = path;
+    while (topPath_.size() > 1 && topPath_.back() == '/') topPath_.pop_back();
 
     std::vector<Level> stack;
-    struct Cleanup {
-        std::vector<Level>& stack;
-        int& parentFd;
-        ~Cleanup() {
-            for (Level& level : stack) closeFd(level.fd);
-            closeFd(parentFd);
-        }
-    } cleanup{stack, parentFd};
-
     try {
         Level top;
-        top.path = path;
-        top.name = name;
-        top.fd = ::openat(parentFd, name.c_str(), DirectoryFlags);
-        if (top.fd < 0) {
-            const int error = errno;
-            if (error == ENOENT) return Outcome::Vanished;
-            report(openError(error), path);
-            return Outcome::Failed;
-        }
-        struct stat st;
-        if (::fstat(top.fd, &st) != 0) {
-            const int error = errno;
-            ::close(top.fd);
-            report(error, path);
-            return Outcome::Failed;
-        }
-        top.device = st.st_dev;
-        top.inode = st.st_ino;
-        stack.push_back(std::move(top));
-        if (const int error = readLevel(stack.back()); error != 0) {
-            report(error, path);
-            return Outcome::Failed;
-        }
-        while (step(stack, parentFd)) {
+        if (openTop(parentFd, top, expected)) {
+            stack.push_back(std::move(top));
+            walk(stack, parentFd);
         }
     } catch (const std::bad_alloc&) {
-        report(ENOMEM, path);
+        report(ENOMEM, topPath_);
         outcome_ = Outcome::Failed;
     }
+    for (Level& level : stack) closeFd(level.fd);
+    if (outcome_ != Outcome::Removed) {
+        std::vector<Identity>().swap(objects_);
+        return false;
+    }
+    std::sort(objects_.begin(), objects_.end());
+    surveyDone_ = true;
+    return true;
+}
+
+TreeDeleter::Outcome TreeDeleter::removeSurveyed(int parentFd) {
+    if (!surveyDone_) return outcome_ = Outcome::Failed;
+    pass_ = Pass::Removal;
+    outcome_ = Outcome::Removed;
+    std::vector<Level> stack;
+    try {
+        Level top;
+        if (openTop(parentFd, top, topIdentity_)) {
+            stack.push_back(std::move(top));
+            walk(stack, parentFd);
+        }
+    } catch (const std::bad_alloc&) {
+        report(ENOMEM, topPath_);
+        outcome_ = Outcome::Failed;
+    }
+    for (Level& level : stack) closeFd(level.fd);
+    surveyDone_ = false;
+    std::vector<Identity>().swap(objects_);
     if (outcome_ == Outcome::Stopped) feedback_.setStopRequested(true);
     return outcome_;
+}
+
+bool TreeDeleter::openTop(int parentFd, Level& top, const ObjectIdentity& expected) {
+    top.path = topPath_;
+    top.name = topName_;
+    top.fd = ::openat(parentFd, topName_.c_str(), DirectoryFlags);
+    if (top.fd < 0) {
+        const int error = errno;
+        if (error == ENOENT) {
+            outcome_ = Outcome::Vanished;
+            return false;
+        }
+        report(openError(error), topPath_);
+        outcome_ = Outcome::Failed;
+        return false;
+    }
+    struct stat st;
+    struct stat parent;
+    if (::fstat(top.fd, &st) != 0 || ::fstat(parentFd, &parent) != 0) {
+        const int error = errno;
+        closeFd(top.fd);
+        report(error, topPath_);
+        outcome_ = Outcome::Failed;
+        return false;
+    }
+    if (expected.known() && !expected.sameAs(st)) {
+        closeFd(top.fd);
+        reportText(strings::format(strings::ChangedSinceListed, {topPath_}));
+        outcome_ = Outcome::Changed;
+        return false;
+    }
+    if (pass_ == Pass::Survey) {
+        topIdentity_ = ObjectIdentity::of(st);
+        topDevice_ = st.st_dev;
+        haveTopMount_ = PathResolver::mountId(top.fd, topMount_);
+        objects_.emplace_back(st.st_dev, st.st_ino);
+    }
+    // A directory that is itself a mount point: emptying it would empty
+    // another file system (or the source of a bind mount), and the directory
+    // could still not be removed.
+    std::uint64_t parentMount = 0;
+    const bool mountDiffers =
+        haveTopMount_ && PathResolver::mountId(parentFd, parentMount) && parentMount != topMount_;
+    if (mountDiffers || parent.st_dev != st.st_dev) {
+        closeFd(top.fd);
+        reportText(strings::format(strings::MountPointInTree, {topPath_, topPath_}));
+        outcome_ = Outcome::Failed;
+        return false;
+    }
+    top.device = st.st_dev;
+    top.inode = st.st_ino;
+    return true;
+}
+
+void TreeDeleter::walk(std::vector<Level>& stack, int parentFd) {
+    if (const int error = readLevel(stack.back()); error != 0) {
+        report(error, stack.back().path);
+        outcome_ = Outcome::Failed;
+        return;
+    }
+    if (pass_ == Pass::Survey && !noteFiles(stack.back())) return;
+    while (step(stack, parentFd)) {
+    }
 }
 
 int TreeDeleter::readLevel(Level& level) {
@@ -164,6 +258,7 @@ bool TreeDeleter::step(std::vector<Level>& stack, int topParentFd) {
         const std::string name = level.subdirectories[level.nextSubdirectory++];
         return enter(stack, name);
     }
+    if (pass_ == Pass::Survey) return leaveLevel(stack);
     if (!removeFiles(level)) return false;
     return removeLevel(stack, topParentFd);
 }
@@ -188,11 +283,22 @@ bool TreeDeleter::enter(std::vector<Level>& stack, const std::string& name) {
         outcome_ = Outcome::Failed;
         return false;
     }
-    // A file system mounted inside the tree is not part of what the user chose
-    // to delete, and its mount point could not be removed anyway.
-    if (st.st_dev != stack.front().device) {
+    // A file system mounted inside the tree, or a directory bound there from
+    // elsewhere, is not part of what the user chose to delete.
+    std::uint64_t mount = 0;
+    if ((haveTopMount_ && PathResolver::mountId(child.fd, mount) && mount != topMount_) ||
+        st.st_dev != topDevice_) {
         ::close(child.fd);
-        report(EXDEV, child.path);
+        reportText(strings::format(strings::MountPointInTree, {child.path, topPath_}));
+        outcome_ = Outcome::Failed;
+        return false;
+    }
+    if (pass_ == Pass::Survey) {
+        objects_.emplace_back(st.st_dev, st.st_ino);
+    } else if (!surveyed(st)) {
+        // Put here since the user was asked: not part of what was confirmed.
+        ::close(child.fd);
+        reportText(strings::format(strings::ChangedSinceListed, {child.path}));
         outcome_ = Outcome::Failed;
         return false;
     }
@@ -205,7 +311,28 @@ bool TreeDeleter::enter(std::vector<Level>& stack, const std::string& name) {
         outcome_ = Outcome::Failed;
         return false;
     }
+    return pass_ == Pass::Removal || noteFiles(stack.back());
+}
+
+bool TreeDeleter::noteFiles(const Level& level) {
+    for (const std::string& name : level.files) {
+        struct stat st;
+        if (::fstatat(level.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            const int error = errno;
+            if (error == ENOENT) continue;
+            report(error, level.path + "/" + name);
+            outcome_ = Outcome::Failed;
+            return false;
+        }
+        objects_.emplace_back(st.st_dev, st.st_ino);
+    }
     return true;
+}
+
+bool TreeDeleter::surveyed(const struct stat& st) const {
+    return std::binary_search(
+        objects_.begin(), objects_.end(),
+        Identity(static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)));
 }
 
 bool TreeDeleter::removeFiles(Level& level) {
@@ -219,8 +346,36 @@ bool TreeDeleter::removeFiles(Level& level) {
             outcome_ = Outcome::Failed;
             return false;
         }
-        if (!confirmFile(level, name, st)) {
+        if (!surveyed(st)) {
+            reportText(strings::format(strings::ChangedSinceListed, {path}));
+            outcome_ = Outcome::Failed;
+            return false;
+        }
+        bool asked = false;
+        if (!confirmFile(level, name, st, asked)) {
             outcome_ = Outcome::Stopped;
+            return false;
+        }
+        if (asked) {
+            // Time passed while the user answered: only the file that was
+            // asked about may go.
+            struct stat now;
+            if (::fstatat(level.fd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0) {
+                const int error = errno;
+                if (error == ENOENT) continue;
+                report(error, path);
+                outcome_ = Outcome::Failed;
+                return false;
+            }
+            if (!sameObject(now, st)) {
+                reportText(strings::format(strings::ChangedSinceListed, {path}));
+                outcome_ = Outcome::Failed;
+                return false;
+            }
+        }
+        if (!atItsPlace(level.path, level.device, level.inode)) {
+            reportText(strings::format(strings::ChangedSinceListed, {level.path}));
+            outcome_ = Outcome::Failed;
             return false;
         }
         // A link is removed as a link. Nothing is made writable first: removing
@@ -240,37 +395,47 @@ bool TreeDeleter::removeFiles(Level& level) {
     return true;
 }
 
-bool TreeDeleter::removeLevel(std::vector<Level>& stack, int topParentFd) {
+bool TreeDeleter::leaveLevel(std::vector<Level>& stack) {
     if (stack.size() == 1) {
-        Level& top = stack.back();
-        closeFd(top.fd);
-        if (::unlinkat(topParentFd, top.name.c_str(), AT_REMOVEDIR) == 0) {
-            ++directoriesDeleted_;
-            record(top.path + "/");
-        } else if (errno != ENOENT) {
-            // Typically a name that appeared while the tree was being removed.
-            report(errno, top.path);
-            outcome_ = Outcome::Failed;
-            return false;
-        }
+        closeFd(stack.back().fd);
         stack.pop_back();
-        outcome_ = Outcome::Removed;
-        return false;
+        return false;  // the survey is complete
     }
     if (stack[stack.size() - 2].fd < 0 && !reopenParent(stack)) return false;
+    closeFd(stack.back().fd);
+    stack.pop_back();
+    return true;
+}
+
+bool TreeDeleter::removeLevel(std::vector<Level>& stack, int topParentFd) {
+    const bool isTop = stack.size() == 1;
+    if (!isTop && stack[stack.size() - 2].fd < 0 && !reopenParent(stack)) return false;
     Level& level = stack.back();
-    const int parentFd = stack[stack.size() - 2].fd;
+    const int parentFd = isTop ? topParentFd : stack[stack.size() - 2].fd;
     closeFd(level.fd);
+    // The name must still hold the directory that was emptied, at its place:
+    // an empty directory put there would go otherwise.
+    struct stat st;
+    if (::fstatat(parentFd, level.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        (st.st_dev != level.device || st.st_ino != level.inode ||
+         !atItsPlace(level.path, level.device, level.inode))) {
+        reportText(strings::format(strings::ChangedSinceListed, {level.path}));
+        outcome_ = Outcome::Failed;
+        return false;
+    }
     if (::unlinkat(parentFd, level.name.c_str(), AT_REMOVEDIR) == 0) {
         ++directoriesDeleted_;
         record(level.path + "/");
     } else if (errno != ENOENT) {
+        // Typically a name that appeared while the tree was being removed.
         report(errno, level.path);
         outcome_ = Outcome::Failed;
         return false;
     }
     stack.pop_back();
-    return true;
+    if (!isTop) return true;
+    outcome_ = Outcome::Removed;
+    return false;
 }
 
 bool TreeDeleter::reopenParent(std::vector<Level>& stack) {
@@ -295,7 +460,8 @@ bool TreeDeleter::reopenParent(std::vector<Level>& stack) {
     return true;
 }
 
-bool TreeDeleter::confirmFile(const Level& level, const std::string& name, const struct stat& st) {
+bool TreeDeleter::confirmFile(const Level& level, const std::string& name, const struct stat& st,
+                              bool& asked) {
     std::uint32_t stored = 0;
     if (storedattr::canHold(st.st_mode) && !(noStoredBits_ && st.st_dev == noStoredBitsDevice_)) {
         int result = storedattr::readRelative(level.fd, name.c_str(), stored);
@@ -311,6 +477,7 @@ bool TreeDeleter::confirmFile(const Level& level, const std::string& name, const
     }
     const std::uint8_t attributes = storedattr::fromStat(st, name.c_str(), stored);
     if ((attributes & (attr::ReadOnly | attr::Hidden | attr::System)) == 0) return true;
+    asked = true;
     const auto answer =
         feedback_.ask(strings::text(strings::TreeFileWarning),
                       withCase(level.path + "/" + name, LetterCase::Upper),
@@ -319,9 +486,11 @@ bool TreeDeleter::confirmFile(const Level& level, const std::string& name, const
 }
 
 void TreeDeleter::report(int error, const std::string& path) {
-    const std::string text =
-        strings::format(strings::TreeFailure,
-                        {FileServices::errorText(error) + "\n", withCase(path, LetterCase::Upper)});
+    reportText(strings::format(strings::TreeFailure, {FileServices::errorText(error) + "\n",
+                                                      withCase(path, LetterCase::Upper)}));
+}
+
+void TreeDeleter::reportText(const std::string& text) {
     feedback_.ask(text, strings::text(strings::ErrorCaption), OperationFeedback::Icon::Stop,
                   OperationFeedback::Buttons::Ok);
 }

@@ -46,6 +46,7 @@ WalkOutcome DirectoryScanner::scanFromCurrentDirectory(std::string_view patterns
 
 WalkOutcome DirectoryScanner::scanTree(const std::string& directory, const PatternList& patterns) {
     ancestors_.clear();
+    topLength_ = directory.size();
     SearchRecord self;
     if (services_.findPath(directory, searchmask::OnePath, self) == 0) {
         ancestors_.emplace_back(self.device, self.inode);
@@ -83,7 +84,9 @@ WalkOutcome DirectoryScanner::addFound(const SharedPath& directory, const Search
 
 WalkOutcome DirectoryScanner::scanDirectory(DirectorySearch& search, const std::string& directory,
                                             const PatternList& patterns) {
-    const SharedPath shared(directory);
+    // How the directory was found goes with its entries, so that a removal
+    // finds the same directory again (see SharedPath).
+    const SharedPath shared(directory, topLength_, search.identity());
     std::vector<Subdirectory> subdirectories;
     search.skipSelfAndParent();
     SearchRecord record;

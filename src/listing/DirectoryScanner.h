@@ -53,6 +53,7 @@ private:
     // need no identity check.
     bool uniqueWalk_ = false;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ancestors_;  // (device, inode)
+    std::size_t topLength_ = 0;  // of the directory scanTree started from
 };
 
 }  // namespace dw

@@ -1,7 +1,9 @@
 #include "listwindow/DeletionEngine.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -106,13 +108,16 @@ void DeletionEngine::setRedraw(bool on) {
 }
 
 std::string DeletionEngine::shortDisplayPath(const std::string& path) {
-    if (characterCount(path) < ShortenFrom) return path;
+    std::size_t characters = characterCount(path);
+    if (characters < ShortenFrom) return path;
+    // Counted once; each cut component takes its own characters off.
     std::string_view rest = path;
     do {
         const std::size_t slash = rest.find('/');
         if (slash == std::string_view::npos) break;
+        characters -= characterCount(rest.substr(0, slash + 1));
         rest.remove_prefix(slash + 1);
-    } while (characterCount(rest) >= ShortenBelow);
+    } while (characters >= ShortenBelow);
     return ".../" + std::string(rest);
 }
 
@@ -133,6 +138,7 @@ void DeletionEngine::startDeletion() {
     removedTrees_.clear();
     window_.texts().showListSummary();
 
+    shownEntry_ = nullptr;
     dialog_.setCaption(std::string(strings::text(strings::DeletingFiles)));
     dialog_.setQuestion({});
     if (!dialog_.openDialog()) {
@@ -183,8 +189,16 @@ long DeletionEngine::nextCandidate(std::string* path, std::uint8_t* attributes) 
     list.setCaret(i);
     if (window_.view().caretMoved) window_.view().caretMoved();
 
-    const NationalSettings& national = window_.state().national;
+    // Delete All asks for the same candidate more than once; its texts are
+    // made again only when something in them changed.
     const std::size_t selected = list.selectedCount();
+    if (&entry == shownEntry_ && selected == shownSelected_ && deleteAllMode_ == shownDeleteAll_) {
+        return i;
+    }
+    shownEntry_ = &entry;
+    shownSelected_ = selected;
+    shownDeleteAll_ = deleteAllMode_;
+    const NationalSettings& national = window_.state().national;
     dialog_.setCaption(strings::format(strings::DeletingCount,
                                        {formatNumber("%d", selected, national),
                                         selected > 1 ? strings::text(strings::PluralSuffix) : ""}));
@@ -229,18 +243,39 @@ bool DeletionEngine::deleteStep() {
     long i = nextCandidate(&path, &attributes);
     if (i < 0) return true;
     if (named == nullptr || candidate_ != named) return false;  // named afresh: ask again
+    const FileEntry& entry = *named;
     const auto line = static_cast<std::size_t>(i);
     // What the user reads; every operation below uses path itself.
     const std::string shown = withCase(path, LetterCase::Upper);
     const bool isDirectory = (attributes & attr::Directory) != 0;
 
+    // A directory's tree is surveyed before the user is asked, so that what
+    // goes is at most what was there when the question was answered, and a
+    // mount point inside is reported before anything is removed.
+    TreeDeleter tree(feedback, recorder_);
     bool proceed = true;
-    if ((attributes & ~attr::Archive) != 0) {
+    bool gone = false;
+    if (isDirectory) {
+        switch (prepareTree(entry, path, shown, tree)) {
+            case Prepared::Ready:
+                break;
+            case Prepared::Gone:
+                gone = true;
+                proceed = false;
+                break;
+            case Prepared::Refused:
+                proceed = false;
+                break;
+        }
+    }
+
+    if (proceed && (attributes & ~attr::Archive) != 0) {
         std::string text(strings::text(strings::WarningLead));
         text += strings::text(isDirectory ? strings::WarningDirectory : strings::WarningAttributes);
         text += strings::text(strings::WarningTail);
         // The list should be current behind the box.
         if (deleteAllMode_) setRedraw(true);
+        showPendingTotals();
         const Answer answer = feedback.ask(text, shown, OperationFeedback::Icon::Exclamation,
                                            OperationFeedback::Buttons::YesNoCancel);
         if (answer == Answer::Cancel) {
@@ -266,44 +301,162 @@ bool DeletionEngine::deleteStep() {
 
     if (proceed) {
         setRedraw(false);
-        bool gone = false;
-        if (isDirectory) {
-            TreeDeleter tree(feedback, recorder_);
-            const TreeDeleter::Outcome outcome = tree.deleteTree(path);
-            filesDeleted_ += tree.filesDeleted();
-            dirsDeleted_ += tree.directoriesDeleted();
-            gone = outcome == TreeDeleter::Outcome::Removed ||
-                   outcome == TreeDeleter::Outcome::Vanished;
-            // Entries listed inside the tree may have lost their files too.
-            if (gone || tree.filesDeleted() + tree.directoriesDeleted() > 0) {
-                removedTrees_.push_back(path);
-            }
+        gone = isDirectory ? removeTree(entry, path, shown, tree) : removeFile(entry, path, shown);
+        if (!deleteAllMode_) setRedraw(true);
+    }
+    if (gone) {
+        forget(line);
+        // During Delete All the totals change many times a second: they are
+        // shown at each turn of the pump, and before any box, instead.
+        if (deleteAllMode_) {
+            totalsPending_ = true;
         } else {
-            const int error = window_.services().removeFile(path);
-            if (error == 0) {
-                if (recorder_ != nullptr) recorder_->recordDeleted(path);
-                ++filesDeleted_;
-                gone = true;
-            } else if (error == ENOENT) {
-                // Removed by someone else: nothing of ours to record or count,
-                // but the line no longer stands for a file.
-                gone = true;
-            } else {
-                warnFileFailure(error, shown);
-            }
-        }
-        if (gone) {
-            forget(line);
             showDeletionTotals();
         }
-        if (!deleteAllMode_) setRedraw(true);
     }
 
     if (deletionActive_) i = nextCandidate();
     return i < 0 || !deletionActive_;
 }
 
+DeletionEngine::Prepared DeletionEngine::prepareTree(const FileEntry& entry,
+                                                     const std::string& path,
+                                                     const std::string& shown, TreeDeleter& tree) {
+    // The survey may have something to report.
+    showPendingTotals();
+    struct stat found;
+    const EntryLocator::Result where = locator_.locate(entry, found);
+    switch (where.status) {
+        case EntryLocator::Status::Found:
+            break;
+        case EntryLocator::Status::Gone:
+            // Entries listed inside it may have gone with it.
+            removedTrees_.push_back(path);
+            return Prepared::Gone;
+        case EntryLocator::Status::Changed:
+            warnNotRemoved(entry, where, found, path, shown);
+            return Prepared::Refused;
+        case EntryLocator::Status::Failed:
+            warnFileFailure(where.error, shown);
+            return Prepared::Refused;
+    }
+    const std::string name(entry.name());
+    if (!tree.survey(locator_.directoryFd(), name, path, entry.identity())) {
+        if (tree.outcome() != TreeDeleter::Outcome::Vanished) return Prepared::Refused;
+        removedTrees_.push_back(path);
+        return Prepared::Gone;
+    }
+    // What the list shows inside the directory must still be what was listed
+    // (or be gone): an object put in the place of a listed one is not part of
+    // what the user confirms with the directory.
+    if (const FileEntry* changed = changedInside(path, entry)) {
+        struct stat now;
+        const EntryLocator::Result where = locator_.locate(*changed, now);
+        warnNotRemoved(*changed, where, now, changed->fullPath(),
+                       withCase(changed->fullPath(), LetterCase::Upper));
+        return Prepared::Refused;
+    }
+    return Prepared::Ready;
+}
+
+const FileEntry* DeletionEngine::changedInside(const std::string& root, const FileEntry& top) {
+    std::unordered_map<const std::string*, bool> within;
+    auto walk = window_.state().catalogue.walk(true);
+    while (const FileEntry* entry = walk.next()) {
+        if (entry == &top) continue;
+        const std::string& directory = entry->path();
+        auto found = within.find(&directory);
+        if (found == within.end()) {
+            found = within.emplace(&directory, inside(directory, root)).first;
+        }
+        if (!found->second) continue;
+        struct stat now;
+        if (locator_.locate(*entry, now).status == EntryLocator::Status::Changed) return entry;
+    }
+    return nullptr;
+}
+
+bool DeletionEngine::removeTree(const FileEntry& entry, const std::string& path,
+                                const std::string& shown, TreeDeleter& tree) {
+    // Found afresh: the question may have taken any time.
+    struct stat found;
+    const EntryLocator::Result where = locator_.locate(entry, found);
+    switch (where.status) {
+        case EntryLocator::Status::Found:
+            break;
+        case EntryLocator::Status::Gone:
+            removedTrees_.push_back(path);
+            return true;
+        case EntryLocator::Status::Changed:
+            warnNotRemoved(entry, where, found, path, shown);
+            return false;
+        case EntryLocator::Status::Failed:
+            warnFileFailure(where.error, shown);
+            return false;
+    }
+    const TreeDeleter::Outcome outcome = tree.removeSurveyed(locator_.directoryFd());
+    filesDeleted_ += tree.filesDeleted();
+    dirsDeleted_ += tree.directoriesDeleted();
+    const bool gone =
+        outcome == TreeDeleter::Outcome::Removed || outcome == TreeDeleter::Outcome::Vanished;
+    // Entries listed inside the tree may have lost their files too.
+    if (gone || tree.filesDeleted() + tree.directoriesDeleted() > 0) removedTrees_.push_back(path);
+    return gone;
+}
+
+bool DeletionEngine::removeFile(const FileEntry& entry, const std::string& path,
+                                const std::string& shown) {
+    struct stat found;
+    const EntryLocator::Result where = locator_.locate(entry, found);
+    switch (where.status) {
+        case EntryLocator::Status::Found:
+            break;
+        case EntryLocator::Status::Gone:
+            // Removed by someone else: nothing of ours to record or count, but
+            // the line no longer stands for a file.
+            return true;
+        case EntryLocator::Status::Changed:
+            warnNotRemoved(entry, where, found, path, shown);
+            return false;
+        case EntryLocator::Status::Failed:
+            warnFileFailure(where.error, shown);
+            return false;
+    }
+    const std::string name(entry.name());
+    if (::unlinkat(locator_.directoryFd(), name.c_str(), 0) != 0) {
+        const int error = errno;
+        if (error == ENOENT) return true;
+        warnFileFailure(error, shown);
+        return false;
+    }
+    if (recorder_ != nullptr) recorder_->recordDeleted(path);
+    ++filesDeleted_;
+    return true;
+}
+
+void DeletionEngine::warnNotRemoved(const FileEntry& entry, const EntryLocator::Result& where,
+                                    const struct stat& found, const std::string& path,
+                                    const std::string& shown) {
+    // A listed file whose name now holds a directory: what removing a file
+    // there answers says it best.
+    if (where.error == 0 && found.st_mode != 0 && S_ISDIR(found.st_mode) && !entry.isDirectory()) {
+        warnFileFailure(EISDIR, shown);
+        return;
+    }
+    showPendingTotals();
+    OperationFeedback& feedback = window_.feedback();
+    feedback.beep(OperationFeedback::Sound::Exclamation);
+    const std::string text = strings::format(strings::ChangedContinue, {path});
+    if (feedback.ask(text, strings::text(strings::Caption), OperationFeedback::Icon::Stop,
+                     OperationFeedback::Buttons::OkCancel) == Answer::Cancel) {
+        deletionActive_ = false;
+        deleteAllMode_ = false;
+        feedback.setStopRequested(true);
+    }
+}
+
 void DeletionEngine::warnFileFailure(int error, const std::string& shownPath) {
+    showPendingTotals();
     OperationFeedback& feedback = window_.feedback();
     feedback.beep(OperationFeedback::Sound::Exclamation);
     const std::string text =
@@ -362,11 +515,18 @@ void DeletionEngine::flushRemovals() {
             }
             if (found->second) nested.push_back(entry);
         }
+        // Each is looked for as a removal would look for it, from the top
+        // and never through a link; those of one directory in a row, so that
+        // the directory is found once.
+        std::stable_sort(nested.begin(), nested.end(), [](const FileEntry* a, const FileEntry* b) {
+            return &a->path() < &b->path();
+        });
         std::unordered_set<const FileEntry*> nestedGone;
         for (FileEntry* entry : nested) {
-            struct stat st;
-            if (::lstat(entry->fullPath().c_str(), &st) != 0 &&
-                (errno == ENOENT || errno == ENOTDIR)) {
+            struct stat found;
+            const EntryLocator::Status status = locator_.locate(*entry, found).status;
+            // Changed: what the line stood for is no longer at its place.
+            if (status == EntryLocator::Status::Gone || status == EntryLocator::Status::Changed) {
                 doomed.insert(entry);
                 nestedGone.insert(entry);
             }
@@ -379,6 +539,8 @@ void DeletionEngine::flushRemovals() {
     }
     removedLines_.clear();
     removedTrees_.clear();
+    // An entry made later may take the address of one destroyed here.
+    shownEntry_ = nullptr;
 
     list.removeLinesIf([&dropLine](std::size_t line) { return dropLine[line] != 0; });
     ListTotals& totals = list.totals();
@@ -400,7 +562,7 @@ void DeletionEngine::deleteAllRemaining() {
     while (deleteAllMode_ && deletionActive_ && nextCandidate() >= 0) {
         deleteCurrent();
         // The dialog's buttons and the list stay live between candidates.
-        feedback.pumpMessages(300);
+        if (feedback.pumpMessages(300)) showPendingTotals();
     }
     endDeletion();
 }
@@ -446,10 +608,16 @@ void DeletionEngine::endDeletion() {
         dialogOpen_ = false;
         dialog_.closeDialog();
     }
+    locator_.forget();
     setRedraw(true);
 }
 
+void DeletionEngine::showPendingTotals() {
+    if (totalsPending_) showDeletionTotals();
+}
+
 void DeletionEngine::showDeletionTotals() {
+    totalsPending_ = false;
     if (!deletionActive_ && !deleteAllMode_) return;
     // Other programs may have written meanwhile; the run never released less
     // than nothing.

@@ -97,6 +97,13 @@ void DirectorySearch::fillFromStat(SearchRecord& out, const struct ::stat& st,
     out.attributes = attributes;
     out.device = static_cast<std::uint64_t>(st.st_dev);
     out.inode = static_cast<std::uint64_t>(st.st_ino);
+    out.type = ObjectIdentity::typeOf(st.st_mode);
+}
+
+ObjectIdentity DirectorySearch::identity() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return {};
+    return ObjectIdentity::of(st);
 }
 
 void DirectorySearch::releaseDirectory() {

@@ -34,6 +34,9 @@ public:
 
     // 0 when the directory could be opened, otherwise the errno of the failure.
     int error() const { return error_; }
+    // The directory that was opened (not necessarily what its path names by
+    // now); unknown when it is not open.
+    ObjectIdentity identity() const;
 
     // Fills the record's size, time, date, attributes and identity from what
     // lstat said; the name is the caller's.

@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "platform/PathResolver.h"
 #include "platform/StoredAttributes.h"
 
 namespace dw {
@@ -133,10 +134,23 @@ int FileServices::findPath(const std::string& path, std::uint8_t mask, SearchRec
     return 0;
 }
 
+int FileServices::removeName(const std::string& full, int flags) {
+    // The directory part is the caller's own path (links in it are followed);
+    // the name itself is removed, never what a link there points at. From a
+    // descriptor, so that the whole path may be longer than PATH_MAX.
+    const std::size_t slash = full.rfind('/');
+    const int parent = PathResolver::openFollowing(slash == 0 ? "/" : full.substr(0, slash));
+    if (parent < 0) return fail(errno);
+    const int result = ::unlinkat(parent, full.c_str() + slash + 1, flags);
+    const int error = errno;
+    ::close(parent);
+    return result == 0 ? 0 : fail(error);
+}
+
 int FileServices::removeFile(const std::string& path) {
     const std::string full = absolutePath(path);
-    if (::unlink(full.c_str()) != 0) return fail(errno);
-    return 0;
+    if (full == "/") return fail(EISDIR);
+    return removeName(full, 0);
 }
 
 int FileServices::removeDirectory(const std::string& path) {
@@ -144,8 +158,7 @@ int FileServices::removeDirectory(const std::string& path) {
     // An ancestor of the current directory is refused as well: it could only be
     // empty if the current directory had already gone.
     if (within(current_, full)) return fail(EBUSY);
-    if (::rmdir(full.c_str()) != 0) return fail(errno);
-    return 0;
+    return removeName(full, AT_REMOVEDIR);
 }
 
 int FileServices::getAttributes(const std::string& path, std::uint8_t& attributes) {

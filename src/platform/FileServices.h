@@ -33,6 +33,8 @@ public:
     // mask allows it (ENOENT otherwise).
     int findPath(const std::string& path, std::uint8_t mask, SearchRecord& out);
 
+    // Removal by path. Deleting what the user listed goes through
+    // PathResolver instead, which also checks that it is the listed object.
     int removeFile(const std::string& path);
     // Refuses the current directory with EBUSY, as removing it would leave the
     // services without a place to stand.
@@ -62,6 +64,7 @@ public:
 
 private:
     int fail(int error);
+    int removeName(const std::string& full, int flags);
 
     std::string current_;
     int lastError_ = 0;

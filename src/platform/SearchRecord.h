@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/DosAttributes.h"
+#include "platform/ObjectIdentity.h"
 
 namespace dw {
 
@@ -15,9 +16,13 @@ struct SearchRecord {
     std::uint16_t date = 0;
     std::uint8_t attributes = 0;
     // Identity of the entry itself (links are not followed); lets a walk notice a
-    // directory it is already inside.
+    // directory it is already inside, and a removal notice that the name no
+    // longer holds what was listed.
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::uint8_t type = 0;  // see ObjectIdentity
+
+    ObjectIdentity identity() const { return {device, inode, type}; }
 
     bool isDirectory() const { return (attributes & attr::Directory) != 0; }
     // Whether a search with this attribute mask yields the entry: directories

@@ -98,6 +98,13 @@ std::string_view text(Id id) {
         case DeleteAllButton: return "Delete &All";
         case SkipButton: return "&Skip";
         case CancelButton: return "&Cancel";
+        case ChangedSinceListed:
+            return "%s has changed since it was listed, so it was not deleted.";
+        case ChangedContinue:
+            return "%s has changed since it was listed, so it was not deleted. Continue?";
+        case MountPointInTree:
+            return "%s is a mount point. Deletion does not go into another mount, so %s was "
+                   "not deleted.";
         case SelectAllItem: return "Select &All\tCtrl+A";
         case DeselectAllItem: return "Deselect &All\tCtrl+A";
         case FindSummary: return "%s file(s) found  (%s bytes),  %s selected  (%s allocated)";

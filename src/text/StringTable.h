@@ -92,6 +92,9 @@ enum Id : int {
     DeleteAllButton,
     SkipButton,
     CancelButton,
+    ChangedSinceListed,       // "%s has changed since it was listed ..." (path)
+    ChangedContinue,          // the same, asking whether the run goes on
+    MountPointInTree,         // "%s is a mount point ..." (mount point, directory)
 
     SelectAllItem = 31003,
     DeselectAllItem = 31004,

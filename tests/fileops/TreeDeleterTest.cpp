@@ -2,6 +2,9 @@
 #include "fileops/TreeDeleter.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,12 +13,16 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ports/RecordingFeedback.h"
+#include "support/PrivateMounts.h"
+#include "support/QuestionFeedback.h"
 #include "support/TempTree.h"
 #include "support/Unprivileged.h"
 
@@ -315,6 +322,243 @@ TEST_F(TreeDeleterTest, ASubtreeMovedAwayMidwayIsNotFollowedBackOutOfTheTree) {
     EXPECT_TRUE(exists(tree.path("top/a")));
     ASSERT_EQ(feedback.questions.size(), 1u);
     EXPECT_EQ(feedback.questions[0].caption, "Error");
+}
+
+std::string changedText(const std::string& path) {
+    return path + " has changed since it was listed, so it was not deleted.";
+}
+
+std::string mountText(const std::string& mountPoint, const std::string& top) {
+    return mountPoint + " is a mount point. Deletion does not go into another mount, so " + top +
+           " was not deleted.";
+}
+
+// Between the survey (before the user is asked) and the removal, something
+// takes the place of a part of the tree: it is not what was confirmed, so it
+// stays, and the tree stops there with a message that says so.
+TEST_F(TreeDeleterTest, WhatTheSurveyDidNotSeeIsNotRemoved) {
+    struct Case {
+        const char* what;
+        const char* swapped;  // relative to the tree's root
+        bool withLink;        // a link to the outside, or the outside itself moved in
+    };
+    const Case cases[] = {
+        {"a subdirectory for a directory from outside", "top/sub", false},
+        {"a subdirectory for a link", "top/sub", true},
+        {"a file for a file from outside", "top/sub/f.txt", false},
+        {"a file for a link", "top/sub/f.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempTree t;
+        t.file("top/sub/f.txt", 1);
+        t.file("top/own.txt", 1);
+        // The outside mirrors the names, as a swap meant to do harm would.
+        const bool directory = std::string(c.swapped) == "top/sub";
+        const std::string outside =
+            directory ? t.file("outside/sub/f.txt", 7) : t.file("outside/f.txt", 7);
+        const std::string replacement = directory ? t.path("outside/sub") : outside;
+        const std::string keep = t.path("keep");
+        ASSERT_EQ(::link(outside.c_str(), keep.c_str()), 0);
+
+        RecordingFeedback fb;
+        Recorder rec;
+        TreeDeleter d(fb, &rec);
+        const int parent = ::open(t.root().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(parent, 0);
+        ASSERT_TRUE(d.survey(parent, "top", t.path("top"), {}));
+        std::filesystem::rename(t.path(c.swapped), t.path("moved-away"));
+        if (c.withLink) {
+            ASSERT_EQ(::symlink(replacement.c_str(), t.path(c.swapped).c_str()), 0);
+        } else {
+            std::filesystem::rename(replacement, t.path(c.swapped));
+        }
+        EXPECT_EQ(d.removeSurveyed(parent), Outcome::Failed);
+        ::close(parent);
+
+        struct stat st;
+        ASSERT_EQ(::stat(keep.c_str(), &st), 0);
+        EXPECT_EQ(st.st_nlink, 2u) << "the outside file keeps its own name";
+        EXPECT_EQ(st.st_size, 7);
+        ASSERT_EQ(fb.questions.size(), 1u);
+        EXPECT_EQ(fb.questions[0].text, changedText(t.path(c.swapped)));
+        EXPECT_EQ(fb.questions[0].caption, "Error");
+        for (const std::string& path : rec.paths) {
+            EXPECT_EQ(path.find(c.swapped), std::string::npos) << path;
+        }
+        EXPECT_TRUE(exists(t.path("top")));
+    }
+}
+
+// A file confirmed in a box may be swapped while the box is open: only the
+// file the user was asked about may go.
+TEST_F(TreeDeleterTest, AFileSwappedWhileItsQuestionIsOpenStays) {
+    tree.file("top/.hidden", 1);
+    const std::string outside = tree.file("outside/.hidden", 9);
+    const std::string keep = tree.path("keep");
+    ASSERT_EQ(::link(outside.c_str(), keep.c_str()), 0);
+    test::QuestionFeedback fb;
+    TreeDeleter d(fb, &recorder);
+    fb.onAsk = [&](std::string_view) {
+        if (fb.questions.empty()) {
+            std::filesystem::rename(tree.path("top/.hidden"), tree.path("moved"));
+            std::filesystem::rename(outside, tree.path("top/.hidden"));
+        }
+    };
+
+    EXPECT_EQ(d.deleteTree(tree.path("top")), Outcome::Failed);
+    ASSERT_EQ(fb.questions.size(), 2u);
+    EXPECT_EQ(fb.questions[0].text, kTreeWarning);
+    EXPECT_EQ(fb.questions[1].text, changedText(tree.path("top/.hidden")));
+    struct stat st;
+    ASSERT_EQ(::stat(keep.c_str(), &st), 0);
+    EXPECT_EQ(st.st_nlink, 2u);
+    EXPECT_TRUE(recorder.paths.empty());
+}
+
+// A level of the tree that is moved away while it is being emptied is not
+// emptied under the name it no longer has: the log names only what was
+// removed at the place it names.
+TEST_F(TreeDeleterTest, ALevelMovedAwayMidwayIsNotEmptiedUnderItsOldName) {
+    tree.file("top/sub/a.txt");
+    tree.file("top/sub/b.txt");
+    tree.file("outside/sub/a.txt");
+    tree.file("outside/sub/b.txt");
+    recorder.onRecord = [&](const std::string& path) {
+        EXPECT_FALSE(exists(path.back() == '/' ? path.substr(0, path.size() - 1) : path)) << path;
+        if (recorder.paths.size() == 1) {
+            std::filesystem::rename(tree.path("top/sub"), tree.path("moved"));
+            tree.symlink("top/sub", tree.path("outside/sub"));
+        }
+    };
+
+    EXPECT_EQ(deleter.deleteTree(tree.path("top")), Outcome::Failed);
+    EXPECT_EQ(recorder.paths.size(), 1u);
+    EXPECT_TRUE(exists(tree.path("outside/sub/a.txt")));
+    EXPECT_TRUE(exists(tree.path("outside/sub/b.txt")));
+    ASSERT_EQ(feedback.questions.size(), 1u);
+    EXPECT_EQ(feedback.questions[0].text, changedText(tree.path("top/sub")));
+}
+
+// Levels are reached from descriptors: a tree whose paths are longer than
+// the kernel takes at once is removed whole, and so is one 3,000 levels deep.
+TEST_F(TreeDeleterTest, TreesBeyondPathMaxAreRemovedWhole) {
+    struct Case {
+        std::size_t levels;
+        std::size_t nameLength;
+    };
+    // Thousands of levels take seconds on a disk file system; in memory they
+    // take milliseconds.
+    std::unique_ptr<test::TempTree> inMemory;
+    if (::access("/dev/shm", W_OK) == 0) {
+        const char* saved = std::getenv("TMPDIR");
+        const std::string restore = saved != nullptr ? saved : "";
+        ::setenv("TMPDIR", "/dev/shm", 1);
+        inMemory = std::make_unique<test::TempTree>();
+        if (saved != nullptr) {
+            ::setenv("TMPDIR", restore.c_str(), 1);
+        } else {
+            ::unsetenv("TMPDIR");
+        }
+    }
+    for (const Case c : {Case{25, 200}, Case{3000, 1}}) {
+        SCOPED_TRACE(std::to_string(c.levels) + " levels");
+        test::TempTree& where = c.levels > 100 && inMemory ? *inMemory : tree;
+        const std::string top = where.dir("deep");
+        int fd = ::open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const std::string name(c.nameLength, 'n');
+        std::string full = top;
+        for (std::size_t level = 0; level < c.levels; ++level) {
+            ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+            const int file = ::openat(fd, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(file, 0);
+            ::close(file);
+            const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            ASSERT_GE(next, 0);
+            fd = next;
+            full += "/" + name;
+        }
+        ::close(fd);
+        ASSERT_GT(full.size(), std::size_t{PATH_MAX});
+        RecordingFeedback fb;
+        Recorder rec;
+        TreeDeleter d(fb, &rec);
+
+        EXPECT_EQ(d.deleteTree(top), Outcome::Removed);
+        EXPECT_TRUE(fb.questions.empty()) << fb.questions[0].text;
+        EXPECT_EQ(d.filesDeleted(), c.levels);
+        EXPECT_EQ(d.directoriesDeleted(), c.levels + 1);
+        EXPECT_FALSE(exists(top));
+        ASSERT_FALSE(rec.paths.empty());
+        EXPECT_EQ(rec.paths.front(), full + "/") << "the deepest level goes first";
+        EXPECT_EQ(rec.paths.back(), top + "/");
+    }
+}
+
+// A directory bound into the tree from elsewhere on the same file system,
+// another file system mounted in it, or a tree that is itself a mount point:
+// nothing is removed, neither in the tree nor behind the mount, and the user
+// reads that a mount point is in the way.
+TEST(TreeDeleterMounts, AMountInOrOnTheTreeStopsItBeforeAnythingIsRemoved) {
+    struct Case {
+        const char* what;
+        const char* target;  // where the mount goes, relative to the tree
+        bool otherFileSystem;
+    };
+    const Case cases[] = {
+        {"a bind mount inside", "top/a/mnt", false},
+        {"another file system inside", "top/a/mnt", true},
+        {"a bind mount on the tree itself", "top", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempTree t;
+        t.file("top/own.txt", 1);
+        t.file("top/a/z.txt", 1);
+        t.file("top/a/s1/f.txt", 1);
+        t.file("top/a/s2/f.txt", 1);
+        t.dir("top/a/mnt");
+        t.file("source/canary.txt", 5);
+        const std::string target = t.path(c.target);
+        const std::string top = t.path("top");
+
+        const int status = test::PrivateMounts::run([&] {
+            if (c.otherFileSystem) {
+                if (::mount("none", target.c_str(), "tmpfs", 0, nullptr) != 0) {
+                    return test::PrivateMounts::Refused;
+                }
+                t.file(std::string(c.target) + "/inner.txt", 3);
+            } else if (!test::PrivateMounts::bind(t.path("source"), target)) {
+                return test::PrivateMounts::Refused;
+            }
+            RecordingFeedback fb;
+            Recorder rec;
+            TreeDeleter d(fb, &rec);
+            int code = 0;
+            if (d.deleteTree(top) != Outcome::Failed) {
+                code = 10;
+            } else if (!rec.paths.empty()) {
+                code = 11;
+            } else if (fb.questions.size() != 1 || fb.questions[0].caption != "Error") {
+                code = 12;
+            } else if (fb.questions[0].text != mountText(target, top)) {
+                code = 13;
+            } else if (c.otherFileSystem && !exists(target + "/inner.txt")) {
+                code = 14;
+            }
+            test::PrivateMounts::unmount(target);
+            return code;
+        });
+        if (status == test::PrivateMounts::Refused) GTEST_SKIP() << "mounts are not allowed here";
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(std::filesystem::file_size(t.path("source/canary.txt")), 5u);
+        for (const char* kept :
+             {"top/own.txt", "top/a/z.txt", "top/a/s1/f.txt", "top/a/s2/f.txt"}) {
+            EXPECT_TRUE(exists(t.path(kept))) << kept;
+        }
+    }
 }
 
 // Permissions only hold for an unprivileged user: these run as nobody.

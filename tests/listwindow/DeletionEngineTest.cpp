@@ -1,6 +1,9 @@
 #include "support/PathRecorder.h"
 #include "listwindow/DeletionEngine.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +22,11 @@
 #include "text/TextFormat.h"
 #include "listwindow/FileListWindow.h"
 #include "ports/RecordingFeedback.h"
+#include "listwindow/DeletionRig.h"
 #include "support/ListLines.h"
+#include "support/PrivateMounts.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TempTree.h"
 #include "support/Unprivileged.h"
 #include "support/WindowRig.h"
 
@@ -34,57 +40,15 @@ using Answer = OperationFeedback::Answer;
 using Icon = OperationFeedback::Icon;
 using Buttons = OperationFeedback::Buttons;
 using State = DeletionEngine::State;
+using test::FakeDialog;
+using test::Recorder;
+using test::Rig;
 
 const std::string kFileWarning =
     "This file is a hidden, system, or read-only file.\nDelete the directory?";
 const std::string kDirectoryWarning =
     "This file is a directory.\n\nWARNING: All its subdirectories and files will also be "
     "deleted!\nDelete the directory?";
-
-using Recorder = test::PathRecorder;
-
-// Stands for the dialog: records what the engine shows and keeps the window's
-// busy state as the real one does.
-class FakeDialog : public DeletionDialogView {
-public:
-    explicit FakeDialog(RecordingFeedback& feedback) : feedback_(feedback) {}
-    bool openDialog() override {
-        if (refuse) return false;
-        open = true;
-        ++opens;
-        feedback_.setDeletionDialogOpen(true);
-        return true;
-    }
-    void closeDialog() override {
-        open = false;
-        feedback_.setDeletionDialogOpen(false);
-    }
-    void setCaption(const std::string& text) override { captions.push_back(text); }
-    void setQuestion(const std::string& text) override { questions.push_back(text); }
-
-    bool open = false;
-    bool refuse = false;
-    int opens = 0;
-    std::vector<std::string> captions;
-    std::vector<std::string> questions;
-
-private:
-    RecordingFeedback& feedback_;
-};
-
-// A list window over a temporary tree with the deletion engine installed and
-// its removals recorded.
-struct Rig : test::WindowRig {
-    Rig() : dialog(feedback), engine(window, dialog) {
-        window.setupWindow(8);
-        engine.install();
-        engine.setRecorder(&recorder);
-    }
-
-    FakeDialog dialog;
-    Recorder recorder;
-    DeletionEngine engine;
-};
 
 class DeletionEngineTest : public testing::Test, protected Rig {
 protected:
@@ -731,6 +695,226 @@ TEST_F(DeletionEngineTest, DeleteAllOverThirtyThousandLines) {
     }
     EXPECT_EQ(left, 1u);
     expectListMatchesDisk();
+}
+
+std::string changedContinue(const std::string& path) {
+    return path + " has changed since it was listed, so it was not deleted. Continue?";
+}
+
+// The line of an entry in a rig's list, by its path relative to the tree.
+long lineIn(Rig& rig, const std::string& relative) {
+    const ListBox& list = rig.window.state().list;
+    const std::string full = rig.tree.path(relative);
+    for (std::size_t i = 0; i < list.count(); ++i) {
+        if (list.entryAt(i)->fullPath() == full) return static_cast<long>(i);
+    }
+    return -1;
+}
+
+// Lists the rig's tree and opens the dialog on the one entry given.
+void nameInDialog(Rig& rig, const std::string& relative) {
+    ASSERT_TRUE(rig.window.command(cmd::ListByName));
+    const long line = lineIn(rig, relative);
+    ASSERT_GE(line, 0) << relative;
+    rig.window.state().list.setSelected(static_cast<std::size_t>(line), true);
+    rig.window.command(cmd::DeleteFile);
+    ASSERT_EQ(rig.engine.state(), State::Asking);
+}
+
+// Links to keep: a file's link count says whether any of its names was removed.
+std::uint64_t linksOf(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_nlink : 0;
+}
+
+// Between the question and Delete, a directory above the named entry is moved
+// away and a link to a place outside the tree, holding the same names, takes
+// its place. Nothing behind the link and nothing moved away is removed;
+// nothing is logged; the user reads that the entry changed.
+TEST(DeletionEngineSwaps, ALinkInPlaceOfADirectoryAboveTheEntryIsNeverFollowed) {
+    for (const char* candidate : {"sub/a.txt", "sub/cache"}) {
+        SCOPED_TRACE(candidate);
+        Rig rig;
+        test::TempTree elsewhere;
+        rig.tree.file("sub/a.txt", 1);
+        rig.tree.file("sub/cache/c.txt", 1);
+        const std::string outsideFile = elsewhere.file("outside/a.txt", 7);
+        const std::string outsideInner = elsewhere.file("outside/cache/c.txt", 7);
+        nameInDialog(rig, candidate);
+        std::filesystem::rename(rig.tree.path("sub"), elsewhere.path("moved"));
+        rig.tree.symlink("sub", elsewhere.path("outside"));
+
+        rig.window.command(DeletionEngine::DeleteCommand);
+        EXPECT_EQ(std::filesystem::file_size(outsideFile), 7u);
+        EXPECT_EQ(std::filesystem::file_size(outsideInner), 7u);
+        EXPECT_TRUE(exists(elsewhere.path("moved/a.txt")));
+        EXPECT_TRUE(exists(elsewhere.path("moved/cache/c.txt")));
+        EXPECT_TRUE(rig.recorder.paths.empty());
+        ASSERT_EQ(rig.feedback.questions.size(), 1u);
+        EXPECT_EQ(rig.feedback.questions[0].text, changedContinue(rig.tree.path(candidate)));
+        EXPECT_EQ(rig.feedback.questions[0].caption, "Diskwarden");
+        EXPECT_EQ(rig.feedback.questions[0].buttons, Buttons::OkCancel);
+        const long line = lineIn(rig, candidate);
+        ASSERT_GE(line, 0) << "the line stays";
+        EXPECT_FALSE(rig.window.state().list.isSelected(static_cast<std::size_t>(line)));
+        EXPECT_EQ(rig.engine.state(), State::Idle);
+    }
+}
+
+// A real object takes the named entry's place, or its directory's, between
+// the question and the removal: what took the place is not removed.
+TEST(DeletionEngineSwaps, AnObjectSwappedForAnotherRealOneIsNotRemoved) {
+    struct Case {
+        const char* what;
+        const char* candidate;
+        const char* swapped;       // the part of the path that is swapped
+        bool atDirectoryQuestion;  // else before Delete
+    };
+    const Case cases[] = {
+        {"a file for another file", "a.txt", "a.txt", false},
+        {"a directory for another directory", "cache", "cache", false},
+        {"a directory while its question is open", "cache", "cache", true},
+        {"a file's directory for another directory", "sub/a.txt", "sub", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        test::TempTree elsewhere;
+        for (const char* file : {"a.txt", "cache/c.txt", "sub/a.txt"}) rig.tree.file(file, 1);
+        // The replacement holds the same names; a second name of each of its
+        // files shows whether any was removed.
+        elsewhere.dir("vault");
+        int kept = 0;
+        for (const char* file : {"a.txt", "cache/c.txt", "sub/a.txt"}) {
+            const std::string made = elsewhere.file(std::string("other/") + file, 7);
+            const std::string vault = elsewhere.path("vault/" + std::to_string(kept++));
+            ASSERT_EQ(::link(made.c_str(), vault.c_str()), 0);
+        }
+        auto swap = [&] {
+            std::filesystem::rename(rig.tree.path(c.swapped), elsewhere.path("moved"));
+            std::filesystem::rename(elsewhere.path(std::string("other/") + c.swapped),
+                                    rig.tree.path(c.swapped));
+        };
+        nameInDialog(rig, c.candidate);
+        if (c.atDirectoryQuestion) {
+            rig.feedback.onAsk = [&](std::string_view) {
+                if (rig.feedback.questions.empty()) swap();
+            };
+        } else {
+            swap();
+        }
+
+        rig.window.command(DeletionEngine::DeleteCommand);
+        for (int i = 0; i < kept; ++i) {
+            EXPECT_EQ(linksOf(elsewhere.path("vault/" + std::to_string(i))), 2u) << i;
+        }
+        EXPECT_TRUE(rig.recorder.paths.empty());
+        ASSERT_FALSE(rig.feedback.questions.empty());
+        EXPECT_EQ(rig.feedback.questions.back().text, changedContinue(rig.tree.path(c.candidate)));
+        EXPECT_GE(lineIn(rig, c.candidate), 0);
+    }
+}
+
+// Paths beyond PATH_MAX (here 25 levels of 200-byte names): a file that deep
+// is deleted, and once the whole deep tree is deleted no line of it is left.
+TEST_F(DeletionEngineTest, PathsLongerThanPathMaxAreDeletedAndLeaveTheList) {
+    const std::string name(200, 'n');
+    int fd = ::open(tree.dir("deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string relative = "deep";
+    for (int level = 0; level < 25; ++level) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+        relative += "/" + name;
+        const int file = ::openat(fd, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(file, 0);
+        ::close(file);
+    }
+    ::close(fd);
+    tree.file("keep.txt", 1);
+    const std::string deepest = relative + "/f.txt";
+    ASSERT_GT(tree.path(deepest).size(), std::size_t{PATH_MAX});
+    listTree();
+    ASSERT_GE(lineOf(deepest), 0) << "the scan lists the deep file";
+    const std::size_t deepLines = list().count() - 1;
+
+    select({deepest.c_str()});
+    window.command(cmd::DeleteFile);
+    window.command(DeletionEngine::DeleteCommand);
+    EXPECT_TRUE(feedback.questions.empty()) << feedback.questions[0].text;
+    EXPECT_EQ(recorder.paths, std::vector<std::string>{tree.path(deepest)});
+    EXPECT_EQ(lineOf(deepest), -1);
+    EXPECT_EQ(list().count(), deepLines);
+
+    select({"deep"});
+    window.command(cmd::DeleteFile);
+    window.command(DeletionEngine::DeleteCommand);
+    ASSERT_EQ(feedback.questions.size(), 1u) << "the directory's warning only";
+    EXPECT_FALSE(exists(tree.path("deep")));
+    EXPECT_EQ(engine.dirsDeleted(), 26u);
+    EXPECT_EQ(list().count(), 1u) << "every line inside the deep tree left with it";
+    EXPECT_EQ(window.state().catalogue.count(), 1u);
+    expectListMatchesDisk();
+}
+
+// Another mount inside a listed directory: a bind mount of the same file
+// system or a file system of its own. The directory is not deleted, nothing
+// in it or behind the mount is removed, and the user reads why, before being
+// asked anything.
+TEST(DeletionEngineMounts, AMountInsideAListedDirectoryKeepsItWhole) {
+    for (const bool otherFileSystem : {false, true}) {
+        SCOPED_TRACE(otherFileSystem ? "another file system" : "a bind mount");
+        test::TempTree elsewhere;
+        const std::string canary = elsewhere.file("source/canary.txt", 5);
+        const int status = test::PrivateMounts::run([&] {
+            Rig rig;
+            rig.tree.file("dir/own.txt", 1);
+            rig.tree.file("dir/sub/f.txt", 1);
+            const std::string target = rig.tree.dir("dir/mnt");
+            const bool mounted = otherFileSystem
+                                     ? ::mount("none", target.c_str(), "tmpfs", 0, nullptr) == 0
+                                     : test::PrivateMounts::bind(elsewhere.path("source"), target);
+            if (!mounted) return test::PrivateMounts::Refused;
+            if (otherFileSystem) rig.tree.file("dir/mnt/inner.txt", 3);
+            int code = 0;
+            if (!rig.window.command(cmd::ListByName)) code = 10;
+            const long line = lineIn(rig, "dir");
+            if (code == 0 && line < 0) code = 11;
+            if (code == 0) {
+                rig.window.state().list.setSelected(static_cast<std::size_t>(line), true);
+                rig.window.command(cmd::DeleteFile);
+                rig.window.command(DeletionEngine::DeleteCommand);
+                const auto& questions = rig.feedback.questions;
+                const std::string expected = target +
+                                             " is a mount point. Deletion does not go into "
+                                             "another mount, so " +
+                                             rig.tree.path("dir") + " was not deleted.";
+                if (questions.size() != 1) {
+                    code = 12;
+                } else if (questions[0].text != expected || questions[0].caption != "Error") {
+                    code = 13;
+                } else if (!rig.recorder.paths.empty()) {
+                    code = 14;
+                } else if (!exists(rig.tree.path("dir/own.txt")) ||
+                           !exists(rig.tree.path("dir/sub/f.txt"))) {
+                    code = 15;
+                } else if (otherFileSystem && !exists(target + "/inner.txt")) {
+                    code = 16;
+                } else if (lineIn(rig, "dir") < 0) {
+                    code = 17;
+                }
+            }
+            // Before the tree is cleaned up, or the cleaning would go in.
+            test::PrivateMounts::unmount(target);
+            return code;
+        });
+        if (status == test::PrivateMounts::Refused) GTEST_SKIP() << "mounts are not allowed here";
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(std::filesystem::file_size(canary), 5u);
+    }
 }
 
 // Runs the whole window as nobody, where permissions hold.

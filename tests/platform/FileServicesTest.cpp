@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/xattr.h>
@@ -254,6 +255,41 @@ TEST_F(FileServicesTree, RemoveFile) {
     EXPECT_EQ(services.removeFile("link/"), 0);
     EXPECT_FALSE(exists(tree.path("link")));
     EXPECT_TRUE(exists(tree.path("target/keep.txt")));
+}
+
+// Removal works from the parent's descriptor: the whole path may be longer
+// than the kernel takes at once.
+TEST_F(FileServicesTree, RemovalBeyondPathMax) {
+    int fd = ::open(tree.dir("deep").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    const std::string name(200, 'd');
+    std::string full = tree.path("deep");
+    while (full.size() <= PATH_MAX) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+        full += "/" + name;
+    }
+    ASSERT_EQ(::mkdirat(fd, "empty", 0755), 0);
+    const int file = ::openat(fd, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    FileServices services(tree.root());
+
+    EXPECT_EQ(services.removeFile(full + "/f.txt"), 0);
+    EXPECT_EQ(services.removeDirectory(full + "/empty"), 0);
+    struct stat st;
+    EXPECT_EQ(::fstatat(fd, "f.txt", &st, AT_SYMLINK_NOFOLLOW), -1);
+    EXPECT_EQ(::fstatat(fd, "empty", &st, AT_SYMLINK_NOFOLLOW), -1);
+    EXPECT_EQ(services.removeFile(full + "/f.txt"), ENOENT);
+    ::close(fd);
+    // Level by level from the deepest, the first paths too long for rmdir.
+    while (full.size() > tree.path("deep").size()) {
+        EXPECT_EQ(services.removeDirectory(full), 0);
+        full.resize(full.rfind('/'));
+    }
 }
 
 TEST_F(FileServicesTree, RemoveDirectory) {

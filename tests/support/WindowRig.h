@@ -2,6 +2,7 @@
 #include "listwindow/FileListWindow.h"
 #include "platform/FileServices.h"
 #include "ports/RecordingFeedback.h"
+#include "support/QuestionFeedback.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SteppingClock.h"
 #include "support/TempTree.h"
@@ -17,7 +18,8 @@ struct WindowRig {
     TempTree tree;
     SteppingClock clock;
     FileServices services;
-    RecordingFeedback feedback;
+    // Records like RecordingFeedback; a test may act while a question is open.
+    QuestionFeedback feedback;
     ScriptedDialogs dialogs;
     FileListWindow window;
 };
