@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "listwindow/AttributeCommands.h"
 #include "listwindow/LogCommands.h"
 #include "ports/CommandIds.h"
 #include "qt/TextViewer.h"
@@ -87,7 +88,7 @@ QAction* MainFrame::makeAction(std::uint16_t id, const QString& text) {
     auto* a = new QAction(text, this);
     a->setStatusTip(qtext(MenuTable::hint(id)));
     a->setToolTip(qtext(MenuTable::hint(id)));
-    a->setCheckable(MenuTable::isToggle(id));
+    a->setCheckable(MenuTable::isToggle(id) || attributecommands::bitOf(id) != 0);
     a->setData(static_cast<int>(id));
     connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
     actions_[id] = a;

@@ -92,6 +92,24 @@ enum Id : int {
     DeleteAllButton,
     SkipButton,
     CancelButton,
+    CannotChangeAttribute,    // "Cannot change file attribute in %s.\n%s. %s"
+    ContinueQuestion,         // "Continue?"
+    DotNameStaysHidden,
+    LinkHasNoPermissions,
+    KindMakesSystem,
+    StatTotalSpace,           // the seven rows of the Statistics dialog, labels...
+    StatAvailableSpace,
+    StatTotalUnits,
+    StatAvailableUnits,
+    StatUnitSize,
+    StatSectorSize,
+    StatSectorsPerUnit,
+    StatBytes,                // ...and their value formats
+    StatUnits,
+    StatSectors,
+    StatKilobytes,            // "%s kB"
+    StatCurrentDir,           // "Current dir: %s"
+    StatCaption,              // "Drive %s" with the mount point
 
     SelectAllItem = 31003,
     DeselectAllItem = 31004,
