@@ -17,7 +17,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "listwindow/AttributeCommands.h"
+#include "listwindow/ClipboardCommand.h"
 #include "listwindow/LogCommands.h"
 #include "ports/CommandIds.h"
 #include "qt/TextViewer.h"
@@ -64,6 +64,7 @@ MainFrame::MainFrame(QWidget* parent)
     log_.restore(DeletionLog::DefaultSetting);
     log_.setViewer([](const std::string& path) { return TextViewer::showFile(path); });
     installLogCommands(*window_, log_, dialogs_);
+    clipboardcommand::install(*window_, clipboard_);
     deletionDialog_ = new DeletionDialog(*window_, feedback_, this);
     deletion_ = std::make_unique<DeletionEngine>(*window_, *deletionDialog_);
     deletion_->install();
@@ -88,7 +89,7 @@ QAction* MainFrame::makeAction(std::uint16_t id, const QString& text) {
     auto* a = new QAction(text, this);
     a->setStatusTip(qtext(MenuTable::hint(id)));
     a->setToolTip(qtext(MenuTable::hint(id)));
-    a->setCheckable(MenuTable::isToggle(id) || attributecommands::bitOf(id) != 0);
+    a->setCheckable(MenuTable::isToggle(id));
     a->setData(static_cast<int>(id));
     connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
     actions_[id] = a;
@@ -196,6 +197,9 @@ void MainFrame::applyEnabler(std::uint16_t id, QAction* a) {
     }
     const CommandState state = window_->enabler(id);
     a->setEnabled(state.enabled);
+    // A command that is not a toggle (File Attribute) shows its mark only
+    // while its enabler reports one.
+    if (!MenuTable::isToggle(id)) a->setCheckable(state.checked);
     if (a->isCheckable()) a->setChecked(state.checked);
     if (!state.text.empty()) a->setText(QString::fromUtf8(state.text.c_str()));
 }
