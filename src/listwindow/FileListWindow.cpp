@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include "listwindow/AttributeCommands.h"
+#include "listwindow/StatisticsCommand.h"
 
 #include "listwindow/MenuTable.h"
 #include "ports/BusyScope.h"
@@ -31,6 +32,7 @@ FileListWindow::FileListWindow(FileServices& services, OperationFeedback& feedba
     };
     registerBuiltInCommands();
     attributecommands::install(*this);
+    statisticscommand::install(*this, dialogs_);
 }
 
 void FileListWindow::setupWindow(int averageCharWidth) {
