@@ -118,6 +118,13 @@ std::string_view text(Id id) {
         case StatKilobytes: return "%s kB";
         case StatCurrentDir: return "Current dir: %s";
         case StatCaption: return "Drive %s";
+        case StatFiles: return "Files";
+        case StatCount: return "Count";
+        case StatSize: return "Size";
+        case StatAllocated: return "Allocated";
+        case StatListed: return "Listed";
+        case StatAll: return "All";
+        case StatOk: return "&OK";
         case SelectAllItem: return "Select &All\tCtrl+A";
         case DeselectAllItem: return "Deselect &All\tCtrl+A";
         case FindSummary: return "%s file(s) found  (%s bytes),  %s selected  (%s allocated)";

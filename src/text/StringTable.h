@@ -110,6 +110,13 @@ enum Id : int {
     StatKilobytes,            // "%s kB"
     StatCurrentDir,           // "Current dir: %s"
     StatCaption,              // "Drive %s" with the mount point
+    StatFiles,                // the dialog's file table: headings and rows
+    StatCount,
+    StatSize,
+    StatAllocated,
+    StatListed,
+    StatAll,
+    StatOk,
 
     SelectAllItem = 31003,
     DeselectAllItem = 31004,
