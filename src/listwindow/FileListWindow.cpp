@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include "listwindow/AttributeCommands.h"
-#include "listwindow/StatisticsCommand.h"
 
 #include "listwindow/MenuTable.h"
 #include "ports/BusyScope.h"
@@ -32,7 +31,6 @@ FileListWindow::FileListWindow(FileServices& services, OperationFeedback& feedba
     };
     registerBuiltInCommands();
     attributecommands::install(*this);
-    statisticscommand::install(*this, dialogs_);
 }
 
 void FileListWindow::setupWindow(int averageCharWidth) {

@@ -19,6 +19,7 @@
 
 #include "listwindow/ClipboardCommand.h"
 #include "listwindow/LogCommands.h"
+#include "listwindow/StatisticsCommand.h"
 #include "ports/CommandIds.h"
 #include "qt/TextViewer.h"
 #include "settings/DataDirectory.h"
@@ -65,6 +66,7 @@ MainFrame::MainFrame(QWidget* parent)
     log_.setViewer([](const std::string& path) { return TextViewer::showFile(path); });
     installLogCommands(*window_, log_, dialogs_);
     clipboardcommand::install(*window_, clipboard_);
+    statisticscommand::install(*window_, dialogs_);
     deletionDialog_ = new DeletionDialog(*window_, feedback_, this);
     deletion_ = std::make_unique<DeletionEngine>(*window_, *deletionDialog_);
     deletion_->install();

@@ -30,6 +30,7 @@ TEST(StatisticsCommandTest, ShowsTheDiskOfTheCurrentDirectoryAndTheWindowsTotals
     dialogs.list.directory = tree.root();
     FileListWindow window(services, feedback, dialogs);
     window.setupWindow(8);
+    statisticscommand::install(window, dialogs);
 
     EXPECT_TRUE(window.enabler(cmd::Statistics).enabled) << "also with an empty list";
     ASSERT_TRUE(window.command(cmd::Statistics));

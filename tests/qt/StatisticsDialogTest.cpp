@@ -8,6 +8,10 @@
 #include <QPushButton>
 
 #include "fileops/StatisticsFigures.h"
+#include "ports/CommandIds.h"
+#include "qt/MainFrame.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TempTree.h"
 
 namespace dw {
 namespace {
@@ -55,6 +59,30 @@ TEST(StatisticsDialogTest, ShowsEveryFigureItIsGivenWhole) {
     dialog.okButton()->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(StatisticsDialogTest, TheMenuCommandHandsTheWindowsFiguresToTheDialogHost) {
+    struct Dialogs : test::ScriptedDialogs {
+        void runStatisticsDialog(const StatisticsDialogData& data) override {
+            shown.push_back(data);
+        }
+        std::vector<StatisticsDialogData> shown;
+    };
+    test::TempTree tree;
+    tree.file("a.txt", 3000);
+    Dialogs dialogs;
+    dialogs.list.directory = tree.root();
+    MainFrame frame;
+    frame.dialogs().answerWith(&dialogs);
+    frame.updateActions();
+    frame.action(cmd::ListByName)->trigger();
+    frame.updateActions();
+    ASSERT_TRUE(frame.action(cmd::Statistics)->isEnabled());
+    frame.action(cmd::Statistics)->trigger();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].listedCount, "1");
+    EXPECT_EQ(dialogs.shown[0].listedBytes, "2 kB");
+    EXPECT_EQ(dialogs.shown[0].currentDirectory, "Current dir: " + tree.root() + "/");
 }
 
 }  // namespace
