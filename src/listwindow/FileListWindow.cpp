@@ -1,6 +1,7 @@
 #include "listwindow/FileListWindow.h"
 
 #include <cstring>
+#include "listwindow/AttributeCommands.h"
 
 #include "listwindow/MenuTable.h"
 #include "ports/BusyScope.h"
@@ -29,6 +30,7 @@ FileListWindow::FileListWindow(FileServices& services, OperationFeedback& feedba
         if (on && view_.invalidateList) view_.invalidateList(false);
     };
     registerBuiltInCommands();
+    attributecommands::install(*this);
 }
 
 void FileListWindow::setupWindow(int averageCharWidth) {

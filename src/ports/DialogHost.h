@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/DosAttributes.h"
+#include "ports/StatisticsDialogData.h"
 
 namespace dw {
 
@@ -56,6 +57,8 @@ public:
     virtual bool runFindSelectDialog(FindSelectData& /*data*/) { return false; }
     // Logging; true when the user pressed Start. A host without it answers Cancel.
     virtual bool runLoggingDialog(LoggingDialogData& /*data*/) { return false; }
+    // Statistics: shown until the user closes it. A host without it shows nothing.
+    virtual void runStatisticsDialog(const StatisticsDialogData& /*data*/) {}
 };
 
 }  // namespace dw

@@ -17,7 +17,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "listwindow/ClipboardCommand.h"
 #include "listwindow/LogCommands.h"
+#include "listwindow/StatisticsCommand.h"
 #include "ports/CommandIds.h"
 #include "qt/TextViewer.h"
 #include "settings/DataDirectory.h"
@@ -63,6 +65,8 @@ MainFrame::MainFrame(QWidget* parent)
     log_.restore(DeletionLog::DefaultSetting);
     log_.setViewer([](const std::string& path) { return TextViewer::showFile(path); });
     installLogCommands(*window_, log_, dialogs_);
+    clipboardcommand::install(*window_, clipboard_);
+    statisticscommand::install(*window_, dialogs_);
     deletionDialog_ = new DeletionDialog(*window_, feedback_, this);
     deletion_ = std::make_unique<DeletionEngine>(*window_, *deletionDialog_);
     deletion_->install();
@@ -195,6 +199,9 @@ void MainFrame::applyEnabler(std::uint16_t id, QAction* a) {
     }
     const CommandState state = window_->enabler(id);
     a->setEnabled(state.enabled);
+    // A command that is not a toggle (File Attribute) shows its mark only
+    // while its enabler reports one.
+    if (!MenuTable::isToggle(id)) a->setCheckable(state.checked);
     if (a->isCheckable()) a->setChecked(state.checked);
     if (!state.text.empty()) a->setText(QString::fromUtf8(state.text.c_str()));
 }

@@ -9,6 +9,7 @@
 #include "fileops/DeletionLog.h"
 #include "listwindow/FileListWindow.h"
 #include "platform/FileServices.h"
+#include "qt/QtClipboard.h"
 #include "qt/QtDialogHost.h"
 #include "qt/QtFeedback.h"
 
@@ -66,6 +67,7 @@ private:
     QtDialogHost dialogs_;
     // Declared before the window: the window's commands use it until the end.
     DeletionLog log_;
+    QtClipboard clipboard_;
     std::unique_ptr<FileListWindow> window_;
     // After the window, so that it goes first.
     std::unique_ptr<DeletionEngine> deletion_;

@@ -4,6 +4,7 @@
 #include "qt/FindSelectDialog.h"
 #include "qt/ListDialog.h"
 #include "qt/LoggingDialog.h"
+#include "qt/StatisticsDialog.h"
 
 namespace dw {
 
@@ -32,6 +33,15 @@ bool QtDialogHost::runLoggingDialog(LoggingDialogData& data) {
     if (dialog.exec() != QDialog::Accepted) return false;
     dialog.writeBack(data);
     return true;
+}
+
+void QtDialogHost::runStatisticsDialog(const StatisticsDialogData& data) {
+    if (answers_ != nullptr) {
+        answers_->runStatisticsDialog(data);
+        return;
+    }
+    StatisticsDialog dialog(data, parent_.data());
+    dialog.exec();
 }
 
 }  // namespace dw

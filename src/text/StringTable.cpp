@@ -105,6 +105,33 @@ std::string_view text(Id id) {
         case MountPointInTree:
             return "%s is a mount point. Deletion does not go into another mount, so %s was "
                    "not deleted.";
+        case CannotChangeAttribute: return "Cannot change file attribute in %s.\n%s. %s";
+        case ContinueQuestion: return "Continue?";
+        case DotNameStaysHidden: return "The name begins with a dot, which keeps the file hidden";
+        case LinkHasNoPermissions:
+            return "A symbolic link has no permissions of its own; changing them would change "
+                   "the file it points to";
+        case KindMakesSystem: return "The kind of the entry makes it a system file";
+        case StatTotalSpace: return "Total disk space";
+        case StatAvailableSpace: return "Disk space available";
+        case StatTotalUnits: return "Allocation units on disk";
+        case StatAvailableUnits: return "Available allocation units";
+        case StatUnitSize: return "Size of each allocation unit";
+        case StatSectorSize: return "Size of each sector";
+        case StatSectorsPerUnit: return "Sectors per allocation unit";
+        case StatBytes: return "%s bytes";
+        case StatUnits: return "%s units";
+        case StatSectors: return "%s sectors";
+        case StatKilobytes: return "%s kB";
+        case StatCurrentDir: return "Current dir: %s";
+        case StatCaption: return "Drive %s";
+        case StatFiles: return "Files";
+        case StatCount: return "Count";
+        case StatSize: return "Size";
+        case StatAllocated: return "Allocated";
+        case StatListed: return "Listed";
+        case StatAll: return "All";
+        case StatOk: return "&OK";
         case SelectAllItem: return "Select &All\tCtrl+A";
         case DeselectAllItem: return "Deselect &All\tCtrl+A";
         case FindSummary: return "%s file(s) found  (%s bytes),  %s selected  (%s allocated)";

@@ -95,6 +95,31 @@ enum Id : int {
     ChangedSinceListed,       // "%s has changed since it was listed ..." (path)
     ChangedContinue,          // the same, asking whether the run goes on
     MountPointInTree,         // "%s is a mount point ..." (mount point, directory)
+    CannotChangeAttribute,    // "Cannot change file attribute in %s.\n%s. %s"
+    ContinueQuestion,         // "Continue?"
+    DotNameStaysHidden,
+    LinkHasNoPermissions,
+    KindMakesSystem,
+    StatTotalSpace,           // the seven rows of the Statistics dialog, labels...
+    StatAvailableSpace,
+    StatTotalUnits,
+    StatAvailableUnits,
+    StatUnitSize,
+    StatSectorSize,
+    StatSectorsPerUnit,
+    StatBytes,                // ...and their value formats
+    StatUnits,
+    StatSectors,
+    StatKilobytes,            // "%s kB"
+    StatCurrentDir,           // "Current dir: %s"
+    StatCaption,              // "Drive %s" with the mount point
+    StatFiles,                // the dialog's file table: headings and rows
+    StatCount,
+    StatSize,
+    StatAllocated,
+    StatListed,
+    StatAll,
+    StatOk,
 
     SelectAllItem = 31003,
     DeselectAllItem = 31004,
