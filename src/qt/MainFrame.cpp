@@ -24,6 +24,7 @@
 #include "qt/ColumnHeader.h"
 #include "qt/DeletionDialog.h"
 #include "qt/FileListView.h"
+#include "qt/ListPrinter.h"
 #include "qt/ToolBarIcons.h"
 #include "listwindow/MenuTable.h"
 
@@ -67,6 +68,8 @@ MainFrame::MainFrame(QWidget* parent)
     deletion_ = std::make_unique<DeletionEngine>(*window_, *deletionDialog_);
     deletion_->install();
     deletion_->setRecorder(&log_);
+    printer_ = std::make_unique<ListPrinter>(*window_, *view_, *header_, this);
+    printer_->install();
     view_->setFocus();
 
     connect(&idleTimer_, &QTimer::timeout, this, &MainFrame::idle);

@@ -98,6 +98,15 @@ std::string_view text(Id id) {
         case DeleteAllButton: return "Delete &All";
         case SkipButton: return "&Skip";
         case CancelButton: return "&Cancel";
+        case PrintTitle: return "%s File List";
+        case PrintHeading: return "%s: %s";
+        case PrintPageNumber: return "Page %d";
+        case PrintingPage: return "Printing page %d";
+        case PagesPrinted: return "%d page%s printed";
+        case PrintingAborted: return "Printing aborted";
+        case AboutCaption: return "About %s";
+        case AboutVersion: return "%s %s%s";
+        case AboutMemoryFree: return "%s KB Free";
         case SelectAllItem: return "Select &All\tCtrl+A";
         case DeselectAllItem: return "Deselect &All\tCtrl+A";
         case FindSummary: return "%s file(s) found  (%s bytes),  %s selected  (%s allocated)";

@@ -92,6 +92,15 @@ enum Id : int {
     DeleteAllButton,
     SkipButton,
     CancelButton,
+    PrintTitle,               // "%s File List": the print job's name
+    PrintHeading,             // "%s: %s": product and list-mode title atop each page
+    PrintPageNumber,          // "Page %d"
+    PrintingPage,             // "Printing page %d"
+    PagesPrinted,             // "%d page%s printed"
+    PrintingAborted,
+    AboutCaption,             // "About %s"
+    AboutVersion,             // "%s %s%s": "Version", the version, a suffix
+    AboutMemoryFree,          // "%s KB Free"
 
     SelectAllItem = 31003,
     DeselectAllItem = 31004,
