@@ -21,6 +21,7 @@
 #include "ports/CommandIds.h"
 #include "qt/TextViewer.h"
 #include "settings/DataDirectory.h"
+#include "qt/AboutDialog.h"
 #include "qt/ColumnHeader.h"
 #include "qt/DeletionDialog.h"
 #include "qt/FileListView.h"
@@ -70,6 +71,7 @@ MainFrame::MainFrame(QWidget* parent)
     deletion_->setRecorder(&log_);
     printer_ = std::make_unique<ListPrinter>(*window_, *view_, *header_, this);
     printer_->install();
+    AboutDialog::install(*window_, dialogs_);
     view_->setFocus();
 
     connect(&idleTimer_, &QTimer::timeout, this, &MainFrame::idle);

@@ -1,6 +1,7 @@
 #include "qt/QtDialogHost.h"
 
 #include "ports/CommandIds.h"
+#include "qt/AboutDialog.h"
 #include "qt/FindSelectDialog.h"
 #include "qt/ListDialog.h"
 #include "qt/LoggingDialog.h"
@@ -32,6 +33,15 @@ bool QtDialogHost::runLoggingDialog(LoggingDialogData& data) {
     if (dialog.exec() != QDialog::Accepted) return false;
     dialog.writeBack(data);
     return true;
+}
+
+void QtDialogHost::runAboutDialog(AboutDialogData& data) {
+    if (answers_ != nullptr) {
+        answers_->runAboutDialog(data);
+        return;
+    }
+    AboutDialog dialog(data, parent_.data());
+    dialog.exec();
 }
 
 }  // namespace dw

@@ -23,6 +23,7 @@ public:
     // Modal to the main window only, so that a log opened with View... can be
     // read while the dialog is still open.
     bool runLoggingDialog(LoggingDialogData& data) override;
+    void runAboutDialog(AboutDialogData& data) override;
 
     // Opens the help topic of a command; the dialogs' Help buttons stay
     // disabled while it is empty.

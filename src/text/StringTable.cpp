@@ -107,6 +107,11 @@ std::string_view text(Id id) {
         case AboutCaption: return "About %s";
         case AboutVersion: return "%s %s%s";
         case AboutMemoryFree: return "%s KB Free";
+        case AboutVersionLabel: return "Version";
+        case AboutMemoryLabel: return "Memory:";
+        case AboutSystemLabel: return "System:";
+        case AboutSystemInfo: return "&System Info...";
+        case AboutCannotRun: return "Cannot find or run the application (%s)";
         case SelectAllItem: return "Select &All\tCtrl+A";
         case DeselectAllItem: return "Deselect &All\tCtrl+A";
         case FindSummary: return "%s file(s) found  (%s bytes),  %s selected  (%s allocated)";

@@ -101,6 +101,11 @@ enum Id : int {
     AboutCaption,             // "About %s"
     AboutVersion,             // "%s %s%s": "Version", the version, a suffix
     AboutMemoryFree,          // "%s KB Free"
+    AboutVersionLabel,
+    AboutMemoryLabel,
+    AboutSystemLabel,
+    AboutSystemInfo,          // the button that starts a system information program
+    AboutCannotRun,           // "Cannot find or run the application (%s)"
 
     SelectAllItem = 31003,
     DeselectAllItem = 31004,
