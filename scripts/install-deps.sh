@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-liberation xvfb xauth xdg-utils
   attr time
+  poppler-utils
   tzdata locales
   dbus at-spi2-core python3-pyatspi python3-gi gir1.2-atspi-2.0
 )

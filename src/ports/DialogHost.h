@@ -45,6 +45,19 @@ struct LoggingDialogData {
     std::function<void(const std::string& typedName)> viewLog;
 };
 
+// The About box: every text it shows, and the system information program
+// its button starts (none: no button).
+struct AboutDialogData {
+    std::string caption;  // "About Diskwarden"
+    std::string product;
+    std::string version;            // "Version 1.2.3 (x86_64)"
+    std::string system;             // the operating system's name and release
+    std::string memory;             // "12,345 KB Free"
+    std::string systemInfoProgram;  // a full path, or empty
+    // Starts that program; false when it could not be started.
+    std::function<bool()> startSystemInfo;
+};
+
 // The modal dialogs that commands run. Each call passes the dialog's data in
 // and gets the user's answer back; the desktop program shows real dialogs,
 // tests answer with fakes.
@@ -59,6 +72,8 @@ public:
     virtual bool runLoggingDialog(LoggingDialogData& /*data*/) { return false; }
     // Statistics: shown until the user closes it. A host without it shows nothing.
     virtual void runStatisticsDialog(const StatisticsDialogData& /*data*/) {}
+    // About; a host without it shows nothing.
+    virtual void runAboutDialog(AboutDialogData& /*data*/) {}
 };
 
 }  // namespace dw

@@ -23,9 +23,11 @@
 #include "ports/CommandIds.h"
 #include "qt/TextViewer.h"
 #include "settings/DataDirectory.h"
+#include "qt/AboutDialog.h"
 #include "qt/ColumnHeader.h"
 #include "qt/DeletionDialog.h"
 #include "qt/FileListView.h"
+#include "qt/ListPrinter.h"
 #include "qt/ToolBarIcons.h"
 #include "listwindow/MenuTable.h"
 
@@ -71,6 +73,9 @@ MainFrame::MainFrame(QWidget* parent)
     deletion_ = std::make_unique<DeletionEngine>(*window_, *deletionDialog_);
     deletion_->install();
     deletion_->setRecorder(&log_);
+    printer_ = std::make_unique<ListPrinter>(*window_, *view_, *header_, this);
+    printer_->install();
+    AboutDialog::install(*window_, dialogs_);
     view_->setFocus();
 
     connect(&idleTimer_, &QTimer::timeout, this, &MainFrame::idle);

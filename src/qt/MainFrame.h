@@ -22,6 +22,7 @@ namespace dw {
 class ColumnHeader;
 class DeletionDialog;
 class FileListView;
+class ListPrinter;
 
 // The program's one top-level window: tool bar, column header, the file list
 // and the status bar around the headless list window, with the main menu and
@@ -43,6 +44,7 @@ public:
     QLabel* directoryField() const { return directoryField_; }
     QAction* action(std::uint16_t id) const;
     QToolBar* toolBar() const { return toolBar_; }
+    ListPrinter& listPrinter() { return *printer_; }
 
     // Applies every enabler to its action (menus, buttons).
     void updateActions();
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<FileListWindow> window_;
     // After the window, so that it goes first.
     std::unique_ptr<DeletionEngine> deletion_;
+    std::unique_ptr<ListPrinter> printer_;
     ColumnHeader* header_ = nullptr;
     FileListView* view_ = nullptr;
     DeletionDialog* deletionDialog_ = nullptr;

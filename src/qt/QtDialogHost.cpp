@@ -1,6 +1,7 @@
 #include "qt/QtDialogHost.h"
 
 #include "ports/CommandIds.h"
+#include "qt/AboutDialog.h"
 #include "qt/FindSelectDialog.h"
 #include "qt/ListDialog.h"
 #include "qt/LoggingDialog.h"
@@ -41,6 +42,15 @@ void QtDialogHost::runStatisticsDialog(const StatisticsDialogData& data) {
         return;
     }
     StatisticsDialog dialog(data, parent_.data());
+    dialog.exec();
+}
+
+void QtDialogHost::runAboutDialog(AboutDialogData& data) {
+    if (answers_ != nullptr) {
+        answers_->runAboutDialog(data);
+        return;
+    }
+    AboutDialog dialog(data, parent_.data());
     dialog.exec();
 }
 

@@ -24,6 +24,7 @@ public:
     // read while the dialog is still open.
     bool runLoggingDialog(LoggingDialogData& data) override;
     void runStatisticsDialog(const StatisticsDialogData& data) override;
+    void runAboutDialog(AboutDialogData& data) override;
 
     // Opens the help topic of a command; the dialogs' Help buttons stay
     // disabled while it is empty.

@@ -120,6 +120,20 @@ enum Id : int {
     StatListed,
     StatAll,
     StatOk,
+    PrintTitle,               // "%s File List": the print job's name
+    PrintHeading,             // "%s: %s": product and list-mode title atop each page
+    PrintPageNumber,          // "Page %d"
+    PrintingPage,             // "Printing page %d"
+    PagesPrinted,             // "%d page%s printed"
+    PrintingAborted,
+    AboutCaption,             // "About %s"
+    AboutVersion,             // "%s %s%s": "Version", the version, a suffix
+    AboutMemoryFree,          // "%s KB Free"
+    AboutVersionLabel,
+    AboutMemoryLabel,
+    AboutSystemLabel,
+    AboutSystemInfo,          // the button that starts a system information program
+    AboutCannotRun,           // "Cannot find or run the application (%s)"
 
     SelectAllItem = 31003,
     DeselectAllItem = 31004,
