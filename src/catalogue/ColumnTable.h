@@ -28,7 +28,9 @@ class ColumnTable {
     struct Column {
         ColumnId id;
         std::string_view title;
-        int averageCharWidths;  // turned into pixels with the header's font
+        // Characters; the free-text columns hold this many at an average
+        // letter's width (see ColumnMeasure).
+        int averageCharWidths;
         ColumnAlignment alignment;
         bool titleIsButton;  // a click on the title sorts by the column
     };

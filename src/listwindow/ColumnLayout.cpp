@@ -13,6 +13,16 @@ void ColumnLayout::registerColumns(int averageCharWidth) {
     }
 }
 
+void ColumnLayout::registerColumns(const std::array<int, ColumnTable::Count>& widths) {
+    columns_.clear();
+    for (std::size_t i = 0; i < ColumnTable::Count; ++i) {
+        const ColumnTable::Column& c = ColumnTable::columns[i];
+        columns_.push_back(Column{c.title, ColumnTable::bit(c.id),
+                                  std::max(widths[i], MinimumWidth), true, c.titleIsButton,
+                                  c.alignment});
+    }
+}
+
 void ColumnLayout::addColumn(std::string_view title, std::uint16_t id, int characters,
                              int averageCharWidth, ColumnAlignment alignment, bool clickable) {
     columns_.push_back(Column{title, id, characters * averageCharWidth, true, clickable, alignment});
@@ -48,16 +58,15 @@ int ColumnLayout::indexOfId(std::uint16_t id) const {
 void ColumnLayout::showColumn(std::uint16_t id, int headerHeight) {
     const int k = indexOfId(id);
     if (k < 0) return;
-    columns_[static_cast<std::size_t>(k)].visible = true;
+    Column& shown = columns_[static_cast<std::size_t>(k)];
+    shown.visible = true;
+    const int path = indexOfId(ColumnTable::bit(ColumnId::Path));
+    if (path < 0 || path == k) return;
+    Column& giver = columns_[static_cast<std::size_t>(path)];
+    if (!giver.visible) return;
     const int limit = 3 * headerHeight;
-    int need = columns_[static_cast<std::size_t>(k)].width;
-    for (int j = static_cast<int>(columns_.size()) - 1; j >= 0 && need > 0; --j) {
-        Column& c = columns_[static_cast<std::size_t>(j)];
-        if (j == k || !c.visible || c.width <= limit) continue;
-        const int shrink = std::min(c.width - limit, limit);
-        c.width -= shrink;
-        need -= shrink;
-    }
+    if (giver.width <= limit) return;
+    giver.width -= std::min(shown.width, giver.width - limit);
 }
 
 ColumnLayout::Hit ColumnLayout::hitTest(int x, int y, int clientHeight, int scrollX,

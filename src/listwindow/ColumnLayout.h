@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -31,6 +32,8 @@ public:
     // Registers the seven columns with widths of their characters times the
     // average character width.
     void registerColumns(int averageCharWidth);
+    // Registers the seven columns with these widths, in the table's order.
+    void registerColumns(const std::array<int, ColumnTable::Count>& widths);
     void addColumn(std::string_view title, std::uint16_t id, int characters, int averageCharWidth,
                    ColumnAlignment alignment, bool clickable);
 
@@ -44,9 +47,11 @@ public:
     std::uint32_t visibleMask() const;
     int indexOfId(std::uint16_t id) const;
 
-    // Makes room for a column about to be shown again: visible columns give
-    // width, the rightmost first, none below three header heights and none by
-    // more than three header heights at a time.
+    // Shows a column again at the width it had. Its room comes from the Path
+    // column, which runs to the right edge whatever its width, down to three
+    // header heights; every other column keeps its width, so that no text that
+    // fitted before is cut. With Path hidden nothing gives room: the list
+    // scrolls sideways.
     void showColumn(std::uint16_t id, int headerHeight);
 
     Hit hitTest(int x, int y, int clientHeight, int scrollX, bool wantEdge) const;

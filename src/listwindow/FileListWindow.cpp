@@ -34,8 +34,13 @@ FileListWindow::FileListWindow(FileServices& services, OperationFeedback& feedba
 }
 
 void FileListWindow::setupWindow(int averageCharWidth) {
-    columns_.registerColumns(averageCharWidth);
+    // The national settings first: they make the texts the columns must hold.
     state_.national = readNationalSettings();
+    if (view_.cellWidth) {
+        columns_.registerColumns(ColumnMeasure::widths(state_.national, view_.cellWidth));
+    } else {
+        columns_.registerColumns(averageCharWidth);
+    }
     texts_.showModeTitle();
     texts_.showLogIndicator(false);
     remeasure();

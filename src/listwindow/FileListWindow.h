@@ -7,6 +7,7 @@
 
 #include "listing/ListPipeline.h"
 #include "listwindow/ColumnLayout.h"
+#include "listwindow/ColumnMeasure.h"
 #include "ports/CommandIds.h"
 #include "ports/DialogHost.h"
 #include "listing/ListState.h"
@@ -34,8 +35,11 @@ public:
         std::function<void(bool erase)> invalidateList;
         // Line height in pixels with the list font (alternate: the group font).
         std::function<int(bool alternate)> lineHeight;
-        // The header's height, which limits how far showColumn narrows others.
+        // The header's height, which limits how far showColumn narrows Path.
         std::function<int()> headerHeight;
+        // The room a cell needs for a text in the list's fonts: the columns'
+        // first widths are measured with it (see ColumnMeasure).
+        ColumnMeasure::CellWidth cellWidth;
         // The header should repaint with the new visible columns.
         std::function<void()> headerChanged;
         // The caret moved: scroll it into view and repaint at once.
@@ -46,8 +50,10 @@ public:
 
     FileListWindow(FileServices& services, OperationFeedback& feedback, DialogHost& dialogs);
 
-    // The set-up after the view exists: columns (widths from the average
-    // character width), national settings, mode and log panes, line height.
+    // The set-up after the view exists: national settings, columns, mode and
+    // log panes, line height. The columns' widths are measured through the
+    // view's cellWidth; a window without one counts averageCharWidth pixels a
+    // character.
     void setupWindow(int averageCharWidth);
 
     ListState& state() { return state_; }

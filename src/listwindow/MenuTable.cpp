@@ -32,6 +32,11 @@ struct Row {
         r.facts.option = bit;
         return r;
     }
+    Row checkMark() const {
+        Row r = *this;
+        r.facts.checkMark = true;
+        return r;
+    }
     operator CommandFacts() const { return facts; }
 
 private:
@@ -87,11 +92,15 @@ const std::vector<CommandFacts>& MenuTable::commands() {
             .menu("St&atistics...")
             .popup("Statistics...")
             .hint("Show list statistics and disk info"),
-        command(cmd::Logging).menu("Start/Stop Lo&g...").key("Ctrl+L").hint("Log on/off"),
+        // Checked while the log is open, its tool button pressed.
+        command(cmd::Logging)
+            .menu("Start/Stop Lo&g...")
+            .key("Ctrl+L")
+            .checkMark()
+            .hint("Log on/off"),
         command(cmd::Print).menu("&Print...").hint("Print files listed in Browse Window"),
         command(cmd::PrintSetup).menu("Print Set&up...").hint("Setup the printer"),
-        command(cmd::Exit).menu("E&xit").keyText("Alt+F4").hint(
-            "Quit Diskwarden\u00ae for Windows"),
+        command(cmd::Exit).menu("E&xit").keyText("Alt+F4").hint("Quit Diskwarden\u00ae"),
 
         // Selection.
         command(cmd::CopyToClipboard)
@@ -187,7 +196,7 @@ const std::vector<CommandFacts>& MenuTable::commands() {
 
         command(cmd::HelpContents).menu("&Contents").hint("Help table of contents"),
         command(cmd::HelpOnHelp).menu("&Using Help").hint("Help on using online Help"),
-        command(cmd::About).menu("&About...").hint("About the Diskwarden\u00ae for Windows"),
+        command(cmd::About).menu("&About...").hint("About Diskwarden\u00ae"),
     };
     return table;
 }
@@ -292,6 +301,11 @@ std::string_view MenuTable::popupText(std::uint16_t id) {
 std::uint32_t MenuTable::toggledOption(std::uint16_t id) {
     const CommandFacts* row = facts(id);
     return row != nullptr ? row->option : 0;
+}
+
+bool MenuTable::showsCheckMark(std::uint16_t id) {
+    const CommandFacts* row = facts(id);
+    return row != nullptr && (row->option != 0 || row->checkMark);
 }
 
 std::string_view MenuTable::hint(std::uint16_t id) {

@@ -21,6 +21,9 @@ struct CommandFacts {
     std::string_view keyText;
     // A toggle: the option bit it flips and shows as a check mark; 0: none.
     std::uint32_t option = 0;
+    // The command shows its enabler's on/off state as a check mark (and its
+    // tool button pressed) without being an option toggle: Start/Stop Log.
+    bool checkMark = false;
     std::string_view popupText;  // in the list's and the header's popups; empty: none
     std::string_view hint;       // the status-bar hint; empty: none
 };
@@ -70,6 +73,9 @@ public:
     // The option bit a toggle flips; 0 when the command is not a toggle.
     static std::uint32_t toggledOption(std::uint16_t id);
     static bool isToggle(std::uint16_t id) { return toggledOption(id) != 0; }
+    // Whether the command's items carry a check mark: the toggles and the
+    // commands that say on or off through their enabler.
+    static bool showsCheckMark(std::uint16_t id);
     // The status-bar hint of a command, tool button or system-menu item; empty
     // when the id has none.
     static std::string_view hint(std::uint16_t id);

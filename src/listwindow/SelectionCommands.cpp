@@ -16,14 +16,6 @@ namespace {
 
 constexpr std::size_t RecountStep = 100;
 
-std::string asciiUpper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-    }
-    return out;
-}
-
 }  // namespace
 
 SelectionCommands::SelectionCommands(ListState& state, OperationFeedback& feedback,
@@ -246,9 +238,9 @@ bool SelectionCommands::inHistory(std::string_view text) const {
 }
 
 void SelectionCommands::addToHistory(const std::string& text) {
-    // Only A-Z change case: patterns ignore nothing else, so the stored form
-    // finds exactly what the typed one did.
-    if (!inHistory(text)) find_.patternHistory.push_back(asciiUpper(text));
+    // Kept as the field showed it: a pattern proposed from a name keeps the
+    // name's case, so the history offers the very text the user saw.
+    if (!inHistory(text)) find_.patternHistory.push_back(text);
 }
 
 void SelectionCommands::prepareFindDialog() {

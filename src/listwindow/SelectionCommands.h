@@ -75,8 +75,8 @@ private:
     void setRedraw(bool on);
     // Whether the pattern history holds the text, A-Z compared without case.
     bool inHistory(std::string_view text) const;
-    // Adds the text's ASCII-upper-case form to the pattern history unless the
-    // text is there already (letters of A-Z compared without case).
+    // Adds the text, in its own case, to the pattern history unless the text
+    // is there already (letters of A-Z compared without case).
     void addToHistory(const std::string& text);
     void showSearchProgress(std::uint64_t found);
     // Sums the selected lines at once, for the end of a search that has to

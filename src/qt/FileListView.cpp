@@ -1,14 +1,18 @@
 #include "qt/FileListView.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -110,6 +114,11 @@ void FileListView::installHooks() {
         if (alive.expired()) return 16;
         return std::max(1, QFontMetrics(alternate ? alternateFont_ : font()).lineSpacing());
     };
+    hooks.cellWidth = [this, alive](std::string_view text, bool first) {
+        if (alive.expired()) return 0;
+        return cellWidth(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                         first);
+    };
     hooks.headerHeight = [this, alive] {
         if (alive.expired()) return 20;
         return header_ != nullptr ? header_->preferredHeight() : fontMetrics().height() + 4;
@@ -189,6 +198,21 @@ QRect FileListView::lineRect(std::size_t line) const {
     return QRect(0, y, viewport()->width(), lineHeight());
 }
 
+int FileListView::cellWidth(const QString& text, bool first) const {
+    // The text is drawn at a whole pixel, left, right or centred; a glyph that
+    // reaches past its advance on either side needs that much on both, as
+    // centring splits the spare room. One more pixel for the halving.
+    int need = 0;
+    for (const QFont* f : {&font(), &alternateFont_}) {
+        const QFontMetrics metrics(*f);
+        const int advance = metrics.horizontalAdvance(text);
+        const QRect ink = metrics.boundingRect(text);
+        const int overhang = std::max({0, ink.right() + 1 - advance, -ink.left()});
+        need = std::max(need, advance + 2 * overhang + 1);
+    }
+    return need + 2 * kCellMargin + (first ? kIconLeft + KindIcons::Width : 0);
+}
+
 int FileListView::contentWidth() const {
     const ColumnLayout& layout = window_.columns();
     int sum = 0;
@@ -196,6 +220,12 @@ int FileListView::contentWidth() const {
         if (layout.column(i).visible) sum += layout.column(i).width;
     }
     return sum;
+}
+
+int FileListView::scrollExtent() const {
+    const QScreen* shown = screen();
+    const int desktop = shown != nullptr ? shown->geometry().width() : 0;
+    return std::max(2 * desktop, contentWidth());
 }
 
 void FileListView::ensureLineVisible(std::size_t line) {
@@ -231,7 +261,7 @@ void FileListView::updateScrollBars() {
     const int visibleWidth = viewport()->width();
     horizontal->setPageStep(std::max(1, visibleWidth));
     horizontal->setSingleStep(std::max(1, fontMetrics().averageCharWidth() * 2));
-    horizontal->setRange(0, std::max(0, contentWidth() - visibleWidth));
+    horizontal->setRange(0, std::max(0, scrollExtent() - visibleWidth));
     if (header_ != nullptr) header_->setScrollX(horizontal->value());
 }
 
@@ -534,6 +564,26 @@ void FileListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void FileListView::wheelEvent(QWheelEvent* event) {
+    QPoint delta = event->angleDelta();
+    // Shift turns an upright wheel sideways, as in most lists of the desktop.
+    if (event->modifiers().testFlag(Qt::ShiftModifier) && delta.x() == 0)
+        delta = delta.transposed();
+    if (std::abs(delta.x()) <= std::abs(delta.y())) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    // A notch (120) moves as many steps as the desktop's wheel setting; fine
+    // wheels and touch pads add up their parts of a notch.
+    wheelSideways_ += delta.x() * std::max(1, QApplication::wheelScrollLines());
+    const int steps = wheelSideways_ / 120;
+    wheelSideways_ -= steps * 120;
+    QScrollBar* bar = horizontalScrollBar();
+    // A turn to the right (a negative delta) brings in what lies to the right.
+    bar->setValue(bar->value() - steps * bar->singleStep());
+    event->accept();
 }
 
 void FileListView::contextMenuEvent(QContextMenuEvent* event) {

@@ -77,8 +77,16 @@ public:
     long lineAt(QPoint viewportPoint) const;
     // A line's rectangle in viewport coordinates (it may lie outside the viewport).
     QRect lineRect(std::size_t line) const;
-    // The width of the shown columns: what the horizontal scroll bar covers.
+    // The room a cell needs to show text whole in the list font and in the
+    // alternate font, with the margins drawLine keeps; the first column also
+    // holds the icon. The columns' first widths come from it.
+    int cellWidth(const QString& text, bool first) const;
+    // The width of the shown columns.
     int contentWidth() const;
+    // How far the lines reach sideways: twice the width of the screen, or the
+    // shown columns when they are wider. The horizontal scroll bar covers it,
+    // so that the end of a long path can always be brought into view.
+    int scrollExtent() const;
     void ensureLineVisible(std::size_t line);
     // The whole line as text, for assistive technology.
     QString lineText(std::size_t line) const;
@@ -99,6 +107,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -123,6 +132,7 @@ private:
     mutable std::string cellText_;  // reused by every cell of every paint
     std::size_t rangeCount_ = 0;    // the line count the scroll bar was set for
     bool rangeUpdateQueued_ = false;
+    int wheelSideways_ = 0;  // parts of a notch not yet scrolled
     bool dragSelecting_ = false;
     long dragLine_ = -1;
     // Expires with the view; the window's hooks hold a weak reference.

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -96,7 +97,7 @@ QAction* MainFrame::makeAction(std::uint16_t id, const QString& text) {
     auto* a = new QAction(text, this);
     a->setStatusTip(qtext(MenuTable::hint(id)));
     a->setToolTip(qtext(MenuTable::hint(id)));
-    a->setCheckable(MenuTable::isToggle(id));
+    a->setCheckable(MenuTable::showsCheckMark(id));
     a->setData(static_cast<int>(id));
     connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
     actions_[id] = a;
@@ -193,6 +194,10 @@ void MainFrame::runCommand(std::uint16_t id) {
         close();
         return;
     }
+    // A checkable action flips its own mark when triggered; the mark says what
+    // is, not what was clicked, until the command has changed it (Start Log
+    // may well end in Cancel).
+    if (QAction* a = action(id)) applyEnabler(id, a);
     window_->command(id);
     updateActions();
 }
@@ -242,6 +247,16 @@ void MainFrame::idle() {
         directoryField_->setText(QString::fromUtf8(scanned.c_str()));
     }
     updateActions();
+}
+
+bool MainFrame::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        // Hints go into the message pane's label rather than being painted
+        // over a hidden label: the label is what assistive technology reads.
+        feedback_.showHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event) {

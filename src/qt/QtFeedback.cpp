@@ -32,6 +32,14 @@ QMessageBox::Icon boxIcon(OperationFeedback::Icon icon) {
     return QMessageBox::NoIcon;
 }
 
+void giveKeyboardBack(QWidget* window, QWidget* focus) {
+    if (window == nullptr || !window->isVisible()) return;
+    if (focus != nullptr && focus->window() == window && focus->isVisible() && focus->isEnabled()) {
+        focus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    window->activateWindow();
+}
+
 }  // namespace
 
 QtFeedback::QtFeedback() = default;
@@ -61,8 +69,14 @@ void QtFeedback::showPane(Pane pane, std::string_view text) {
     if (pane < MessagePane || pane > ModePane) return;
     QLabel* label = labels_[static_cast<std::size_t>(pane)].data();
     if (label == nullptr) return;
-    label->setText(qtext(text));
-    if (pane != MessagePane) return;
+    if (pane != MessagePane) {
+        label->setText(qtext(text));
+        return;
+    }
+    message_ = qtext(text);
+    // Under a hint the text waits for the hint to go.
+    if (hintShown_) return;
+    label->setText(message_);
     // A status text shown before a long step must reach the screen now, not
     // at the next turn of the event loop. A text that changes many times a
     // second (one per deleted file) is only scheduled: painting each one cost
@@ -72,6 +86,13 @@ void QtFeedback::showPane(Pane pane, std::string_view text) {
         label->repaint();
         lastForcedPaint_.start();
     }
+}
+
+void QtFeedback::showHint(const QString& hint) {
+    QLabel* label = labels_[MessagePane].data();
+    if (label == nullptr) return;
+    hintShown_ = !hint.isEmpty();
+    label->setText(hintShown_ ? hint : message_);
 }
 
 OperationFeedback::ActiveDialog QtFeedback::activeDialog() const {
@@ -143,11 +164,18 @@ OperationFeedback::Answer QtFeedback::ask(std::string_view text, std::string_vie
     }
     box.setDefaultButton(qobject_cast<QPushButton*>(ok != nullptr ? ok : yes));
 
+    // Left to the window system, the keyboard would go back to the box's
+    // parent, the list, which ignores keys while busy, rather than to the
+    // window the user was in: the deletion dialog that asked, say.
+    const QPointer<QWidget> windowBefore = QApplication::activeWindow();
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
+
     // The busy cursor would sit over the question; the arrow belongs there
     // while the user answers. Changing the one override keeps the stack flat.
     if (waitCursor_) QGuiApplication::changeOverrideCursor(Qt::ArrowCursor);
     box.exec();
     if (waitCursor_) QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
+    giveKeyboardBack(windowBefore.data(), focusBefore.data());
 
     const QAbstractButton* clicked = box.clickedButton();
     if (clicked != nullptr && clicked == yes) return Answer::Yes;

@@ -34,6 +34,12 @@ public:
     void setParentWidget(QWidget* parent) { parent_ = parent; }
 
     void showPane(Pane pane, std::string_view text) override;
+    // A menu item's or tool button's hint, in the message pane's own label,
+    // so that assistive technology reads what the user sees. An empty hint
+    // puts the last status text back; status texts that arrive while a hint
+    // shows are kept for then.
+    void showHint(const QString& hint);
+    bool hintShown() const { return hintShown_; }
     ActiveDialog activeDialog() const override;
     void setProgress(std::uint64_t done, std::uint64_t total) override;
     void closeWaitDialog() override;
@@ -72,6 +78,8 @@ private:
     // Guarded: the dialog is a child of the list window and goes with it.
     QPointer<WaitDialog> wait_;
     bool waitCursor_ = false;
+    bool hintShown_ = false;
+    QString message_;  // the message pane's status text, also while a hint hides it
     // When the message pane was last painted on the spot.
     QElapsedTimer lastForcedPaint_;
 };

@@ -5,7 +5,7 @@ namespace dw::strings {
 std::string_view text(Id id) {
     switch (id) {
         case Caption: return "Diskwarden";
-        case LimitationCaption: return "MS Windows Limitation";
+        case LimitationCaption: return "Diskwarden Limitation";
         case StopCurrentOperation: return "Stop current operation?";
         case ReadingDirectoryStructure: return "Reading directory structure";
         case ScanningDropped: return "%s dropped files";

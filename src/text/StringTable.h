@@ -10,7 +10,7 @@ namespace dw::strings {
 // 60000 and exist only here.
 enum Id : int {
     Caption = 60000,          // "Diskwarden"
-    LimitationCaption,        // "MS Windows Limitation"
+    LimitationCaption,        // "Diskwarden Limitation"
     StopCurrentOperation,
     ReadingDirectoryStructure,
     ScanningDropped,          // "%s dropped files"

@@ -470,7 +470,7 @@ TEST_F(ListPipelineTest, BusyRefusesAndFullListIsReportedWithEveryEntryKept) {
     EXPECT_EQ(state.catalogue.count(), 5u);
     EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b"}));
     ASSERT_EQ(feedback.questions.size(), 1u);
-    EXPECT_EQ(feedback.questions[0].caption, "MS Windows Limitation");
+    EXPECT_EQ(feedback.questions[0].caption, "Diskwarden Limitation");
     EXPECT_EQ(feedback.questions[0].text,
               "Only the first 2 files out of 5 could be added to the list but remaining files "
               "are available for searching and sorting.");

@@ -165,11 +165,21 @@ TEST_F(FileListWindowTest, ColumnTogglesMakeRoomAndFollowTheOptions) {
     EXPECT_FALSE(window.columns().column(6).visible);
     window.command(cmd::ShowPath);
     EXPECT_TRUE(window.columns().column(6).visible);
-    // Showing Path again (640 pixels) narrows the others, the rightmost first,
-    // none below three header heights (60) and none by more than 60 at a time.
-    EXPECT_EQ(window.columns().column(5).width, 60);
-    EXPECT_EQ(window.columns().column(0).width, 100);
-    EXPECT_EQ(window.columns().column(4).width, 60);
+    // Path runs to the right edge whatever its width: shown again it takes
+    // nobody's room.
+    auto widths = [this] {
+        std::vector<int> out;
+        for (std::size_t i = 0; i < window.columns().count(); ++i)
+            out.push_back(window.columns().width(i));
+        return out;
+    };
+    EXPECT_EQ(widths(), (std::vector<int>{160, 80, 80, 80, 80, 64, 640}));
+    // Any other column shown again takes its room from Path alone.
+    window.command(cmd::ShowDate);
+    EXPECT_FALSE(window.columns().column(3).visible);
+    window.command(cmd::ShowDate);
+    EXPECT_TRUE(window.columns().column(3).visible);
+    EXPECT_EQ(widths(), (std::vector<int>{160, 80, 80, 80, 80, 64, 560}));
 
     // Hide Column from the header's popup hides the column it was opened on.
     const auto menu = window.headerMenu(option::ColumnTime);

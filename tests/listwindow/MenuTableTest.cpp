@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ports/CommandIds.h"
+#include "text/StringTable.h"
 
 namespace dw {
 namespace {
@@ -138,10 +142,45 @@ TEST(MenuTableTest, TogglesPopupTextsAndHints) {
     EXPECT_EQ(MenuTable::menuText(cmd::RelistDuplicates), "") << "no main-menu item";
 
     EXPECT_EQ(MenuTable::hint(cmd::SelectForDeletion), "Select a file for deletion");
-    EXPECT_EQ(MenuTable::hint(cmd::Exit), "Quit Diskwarden\u00ae for Windows");
-    EXPECT_EQ(MenuTable::hint(cmd::About), "About the Diskwarden\u00ae for Windows");
+    EXPECT_EQ(MenuTable::hint(cmd::Exit), "Quit Diskwarden\u00ae");
+    EXPECT_EQ(MenuTable::hint(cmd::About), "About Diskwarden\u00ae");
     EXPECT_EQ(MenuTable::hint(cmd::ShowFilename), "");
     EXPECT_EQ(MenuTable::hint(12345), "");
+}
+
+// The program runs on a Linux desktop: no text it shows names the platform
+// or the programs of the system it was first designed for.
+TEST(MenuTableTest, NoTextNamesAnotherPlatform) {
+    const std::vector<std::string_view> foreign = {"windows",      "ms-dos",          "ms dos",
+                                                   "file manager", "program manager", "notepad",
+                                                   "microsoft",    "win.ini",         "win32"};
+    auto check = [&](std::string_view where, std::string_view text) {
+        std::string lowered(text);
+        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        for (std::string_view word : foreign) {
+            EXPECT_EQ(lowered.find(word), std::string::npos) << where << ": " << text;
+        }
+    };
+    std::size_t texts = 0;
+    for (const CommandFacts& row : MenuTable::commands()) {
+        for (std::string_view text : {row.menuText, row.popupText, row.hint}) {
+            check("command " + std::to_string(row.id), text);
+            texts += text.empty() ? 0 : 1;
+        }
+    }
+    for (const TopMenu& top : MenuTable::mainMenu()) {
+        check("menu", top.title);
+        for (const MenuEntry& e : top.entries) check("submenu", e.text);
+    }
+    // Every string of the table, whatever its number.
+    for (int id = 0; id < 70000; ++id) {
+        const std::string_view text = strings::text(static_cast<strings::Id>(id));
+        check("string " + std::to_string(id), text);
+        texts += text.empty() ? 0 : 1;
+    }
+    EXPECT_GT(texts, 150u) << "the walk reached the texts";
+    EXPECT_EQ(strings::text(strings::LimitationCaption), "Diskwarden Limitation");
 }
 
 }  // namespace

@@ -475,14 +475,19 @@ TEST_F(SelectionCommandsTest, TheDialogProposesThePatternOfTheOneSelectedLine) {
     EXPECT_FALSE(dialogs.findShown.back().clearExisting);
     EXPECT_EQ(dialogs.findShown.back().patternHistory, (std::vector<std::string>{BackupPatterns}));
 
-    // The extension keeps the name's case in the field; the history keeps the
-    // upper-case form.
+    // The extension keeps the name's case, in the field and in the history
+    // alike: the history offers the very text the field proposed.
     click(lineOf("letter.doc"));
     commands.findAndSelect();
     EXPECT_EQ(dialogs.findShown.back().patternText, "*.doc");
     EXPECT_TRUE(dialogs.findShown.back().clearExisting);
     EXPECT_EQ(dialogs.findShown.back().patternHistory,
-              (std::vector<std::string>{BackupPatterns, "*.DOC"}));
+              (std::vector<std::string>{BackupPatterns, "*.doc"}));
+    click(lineOf("notes.TXT"));
+    commands.findAndSelect();
+    EXPECT_EQ(dialogs.findShown.back().patternText, "*.TXT");
+    EXPECT_EQ(dialogs.findShown.back().patternHistory,
+              (std::vector<std::string>{BackupPatterns, "*.doc", "*.TXT"}));
 
     click(lineOf("README"));
     commands.findAndSelect();
@@ -495,19 +500,19 @@ TEST_F(SelectionCommandsTest, TheDialogProposesThePatternOfTheOneSelectedLine) {
 
     // What the user typed is kept as typed and added to the history once.
     dialogs.find.ok = true;
-    dialogs.find.pattern = "*.txt";
+    dialogs.find.pattern = "Letter.*";
     EXPECT_EQ(commands.findAndSelect(), 1);
-    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"notes.TXT"}));
-    EXPECT_EQ(commands.findData().patternText, "*.txt");
-    dialogs.find.pattern = "*.TXT";
+    EXPECT_EQ(selectedNames(), (std::vector<std::string>{"letter.doc"}));
+    EXPECT_EQ(commands.findData().patternText, "Letter.*");
+    dialogs.find.pattern = "LETTER.*";
     commands.findAndSelect();
     EXPECT_EQ(commands.findData().patternHistory,
-              (std::vector<std::string>{BackupPatterns, "*.DOC", "*.", "*.TXT"}));
+              (std::vector<std::string>{BackupPatterns, "*.doc", "*.TXT", "*.", "Letter.*"}));
 
     dialogs.find.pattern = std::string(300, 'x');
     commands.findAndSelect();
     EXPECT_EQ(commands.findData().patternText, std::string(259, 'x'));
-    EXPECT_EQ(commands.findData().patternHistory.back(), std::string(259, 'X'));
+    EXPECT_EQ(commands.findData().patternHistory.back(), std::string(259, 'x'));
 }
 
 TEST_F(SelectionCommandsTest, EvictionTakesUnselectedLinesFromTheBottomUp) {
@@ -558,7 +563,7 @@ TEST_F(SelectionCommandsTest, FindTellsWhenTheListCannotTakeMoreLines) {
     EXPECT_EQ(box.text,
               "The maximum number of lines reached. Not all found files could be added to the "
               "list.");
-    EXPECT_EQ(box.caption, "MS Windows Limitation");
+    EXPECT_EQ(box.caption, "Diskwarden Limitation");
     EXPECT_EQ(box.icon, OperationFeedback::Icon::Information);
     EXPECT_EQ(box.buttons, OperationFeedback::Buttons::Ok);
     EXPECT_EQ(status().rfind("4 file(s) found  (40 bytes),  4 selected", 0), 0u) << status();

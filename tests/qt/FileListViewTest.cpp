@@ -5,7 +5,9 @@
 #include <QAccessible>
 #include <QFontMetrics>
 #include <QKeySequence>
+#include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 
@@ -443,7 +445,12 @@ TEST_F(FileListViewTest, HeaderScrollsWithTheList) {
     list(cmd::ListByName);
     QScrollBar* bar = view->horizontalScrollBar();
     EXPECT_EQ(view->contentWidth(), 660);
-    EXPECT_EQ(bar->maximum(), 660 - view->viewport()->width());
+    // The lines reach twice the screen's width, so that the end of a long
+    // path can be brought into view whatever the columns' widths.
+    const int screenWidth = view->screen()->geometry().width();
+    ASSERT_GT(2 * screenWidth, 660);
+    EXPECT_EQ(view->scrollExtent(), 2 * screenWidth);
+    EXPECT_EQ(bar->maximum(), 2 * screenWidth - view->viewport()->width());
 
     bar->setValue(40);
     QApplication::processEvents();
@@ -465,6 +472,68 @@ TEST_F(FileListViewTest, HeaderScrollsWithTheList) {
     }
     EXPECT_GE(firstInk, 82);
     EXPECT_LE(firstInk, 85);
+}
+
+void turnWheel(QWidget* widget, QPoint angle, Qt::KeyboardModifiers modifiers = {}) {
+    const QPointF at(widget->width() / 2, widget->height() / 2);
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+TEST_F(FileListViewTest, TheEndOfALongPathIsReachedByKeysAndWheels) {
+    std::string deep;
+    for (int i = 0; i < 25; ++i) deep += "d" + std::to_string(i) + "/";
+    tree.file(deep + "end.txt", 1);
+    list(cmd::ListByName);
+    const long line = lineOf("end.txt");
+    ASSERT_GE(line, 0);
+    QScrollBar* bar = view->horizontalScrollBar();
+    const int step = bar->singleStep();
+    ASSERT_GT(step, 0);
+
+    view->setFocus();
+    key(view, Qt::Key_Right);
+    EXPECT_EQ(bar->value(), step);
+    EXPECT_EQ(header->scrollX(), step) << "the header follows";
+    key(view, Qt::Key_Left);
+    EXPECT_EQ(bar->value(), 0);
+
+    // A wheel that turns sideways, and the upright wheel with Shift: a notch
+    // is as many steps as the desktop's wheel setting. Without Shift the
+    // upright wheel leaves the sideways position alone.
+    const int notch = QApplication::wheelScrollLines() * step;
+    turnWheel(view->viewport(), QPoint(-120, 0));
+    EXPECT_EQ(bar->value(), notch);
+    turnWheel(view->viewport(), QPoint(0, -120), Qt::ShiftModifier);
+    EXPECT_EQ(bar->value(), 2 * notch);
+    turnWheel(view->viewport(), QPoint(0, 120), Qt::ShiftModifier);
+    EXPECT_EQ(bar->value(), notch);
+    turnWheel(view->viewport(), QPoint(0, -120));
+    EXPECT_EQ(bar->value(), notch);
+    // Parts of a notch add up: half a notch is one and a half steps, of
+    // which the whole one is taken at once and the half kept for later.
+    ASSERT_EQ(QApplication::wheelScrollLines(), 3);
+    turnWheel(view->viewport(), QPoint(-60, 0));
+    EXPECT_EQ(bar->value(), notch + step);
+    turnWheel(view->viewport(), QPoint(-60, 0));
+    EXPECT_EQ(bar->value(), 2 * notch);
+    EXPECT_EQ(header->scrollX(), 2 * notch);
+
+    // Scrolled to the end, the path's last directory is on screen.
+    bar->setValue(bar->maximum());
+    view->ensureLineVisible(static_cast<std::size_t>(line));
+    QApplication::processEvents();
+    const std::string path = window.state().list.entryAt(static_cast<std::size_t>(line))->path();
+    const int pathEnd = window.columns().leftOf(6) + 2 +
+                        QFontMetrics(view->font()).horizontalAdvance(QString::fromStdString(path)) -
+                        bar->value();
+    ASSERT_GT(pathEnd, 10);
+    ASSERT_LE(pathEnd, view->viewport()->width());
+    const QRect row = view->lineRect(static_cast<std::size_t>(line));
+    EXPECT_FALSE(inkIn(viewImage(), pathEnd - 10, pathEnd, row, base()).empty());
+    EXPECT_TRUE(inkIn(viewImage(), pathEnd + 2, view->viewport()->width(), row, base()).empty())
+        << "nothing after the path's end";
 }
 
 TEST_F(FileListViewTest, AssistiveTechnologyReadsRowsWithTheirTextAndSelection) {

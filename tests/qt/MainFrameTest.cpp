@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QStatusTipEvent>
 #include <QLabel>
 #include <QTimer>
 #include <functional>
@@ -93,7 +96,7 @@ TEST_F(MainFrameTest, ShortcutsChecksAndKeyTextsComeFromTheCommandTable) {
             EXPECT_TRUE(a->shortcut().isEmpty());
         }
         if (a != nullptr) {
-            EXPECT_EQ(a->isCheckable(), row.option != 0);
+            EXPECT_EQ(a->isCheckable(), row.option != 0 || row.checkMark);
         }
     }
     EXPECT_EQ(frame.action(cmd::DeleteFile)->text(), "Delete &File...\tDel");
@@ -137,6 +140,80 @@ TEST_F(MainFrameTest, WhileAScanRunsCommandsAreGreyAndTheWaitDialogShows) {
     EXPECT_TRUE(waitShown);
     EXPECT_EQ(frame.feedback().waitDialog(), nullptr) << "closed when the scan ended";
     EXPECT_EQ(frame.listWindow().state().currentMode, cmd::ListByName);
+}
+
+TEST_F(MainFrameTest, StartStopLogIsCheckedAndItsButtonPressedWhileTheLogIsOpen) {
+    QAction* logging = frame.action(cmd::Logging);
+    ASSERT_NE(logging, nullptr);
+    QToolButton* button = nullptr;
+    for (QToolButton* b : frame.toolBar()->findChildren<QToolButton*>()) {
+        if (b->defaultAction() == logging) button = b;
+    }
+    ASSERT_NE(button, nullptr) << "the tool bar has a Log button";
+    frame.updateActions();
+    EXPECT_FALSE(logging->isChecked());
+    EXPECT_EQ(logging->text(), "Start/View Lo&g...\tCtrl+L");
+
+    // Start: the Logging dialog names a log in the tree.
+    ASSERT_TRUE(frame.deletionLog().open(tree.root(), "first.log", true));
+    frame.deletionLog().close();
+    dialogs.logging = {true, "deleted.log", false, {}};
+    logging->trigger();
+    ASSERT_TRUE(frame.deletionLog().isOpen());
+    EXPECT_TRUE(logging->isCheckable());
+    EXPECT_TRUE(logging->isChecked());
+    EXPECT_TRUE(button->isChecked()) << "the button shows pressed";
+    EXPECT_EQ(logging->text(), "Stop Lo&g\tCtrl+L");
+    EXPECT_EQ(frame.statusPane(1)->text(), "Log");
+
+    // Stop: the mark and the button follow the log, not the click.
+    logging->trigger();
+    EXPECT_FALSE(frame.deletionLog().isOpen());
+    EXPECT_FALSE(logging->isChecked());
+    EXPECT_FALSE(button->isChecked());
+
+    // Start answered with Cancel leaves both as they are.
+    dialogs.logging = {false, "", false, {}};
+    logging->trigger();
+    EXPECT_FALSE(frame.deletionLog().isOpen());
+    EXPECT_FALSE(logging->isChecked());
+    EXPECT_FALSE(button->isChecked());
+
+    // A log opened by other means (the settings at start-up) shows at the
+    // next turn of the enablers.
+    ASSERT_TRUE(frame.deletionLog().open({}, "deleted.log", false));
+    frame.updateActions();
+    EXPECT_TRUE(logging->isChecked());
+    EXPECT_TRUE(button->isChecked());
+    frame.deletionLog().close();
+}
+
+TEST_F(MainFrameTest, AMenuHintIsWhatTheMessagePaneShowsAndReads) {
+    frame.show();
+    listByName();
+    ASSERT_EQ(listed(), 33u);
+    QLabel* message = frame.statusPane(0);
+    const QString summary = message->text();
+    ASSERT_TRUE(summary.startsWith("33 file(s) listed"));
+    auto accessibleText = [message] {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(message);
+        return iface != nullptr ? iface->text(QAccessible::Name) : QString();
+    };
+    ASSERT_EQ(accessibleText(), summary);
+
+    // Resting on a menu item or a tool button shows its hint.
+    frame.action(cmd::DeleteFile)->showStatusText(frame.toolBar());
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(message->text(), "Delete selected files");
+    EXPECT_EQ(accessibleText(), "Delete selected files");
+
+    // A status text that arrives meanwhile waits for the hint to go.
+    frame.feedback().showStatus("Searching (3 found), press Esc to stop");
+    EXPECT_EQ(accessibleText(), "Delete selected files");
+    QStatusTipEvent gone{QString()};
+    QApplication::sendEvent(frame.toolBar(), &gone);
+    EXPECT_EQ(message->text(), "Searching (3 found), press Esc to stop");
+    EXPECT_EQ(accessibleText(), "Searching (3 found), press Esc to stop");
 }
 
 TEST_F(MainFrameTest, CloseIsRefusedWhileBusy) {

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QElapsedTimer>
@@ -16,7 +17,9 @@
 #include <string>
 
 #include "qt/WidgetEvents.h"
+#include "qt/ProgressGauge.h"
 #include "qt/QtFeedback.h"
+#include "qt/WaitDialog.h"
 #include "support/SteppingClock.h"
 
 namespace dw {
@@ -302,5 +305,104 @@ TEST(QtFeedback, ConfirmStopGoesThroughTheQuestionAndResumesRedraw) {
               (std::vector<std::string>{"Stop current operation?", "Stop current operation?"}));
 }
 
+
+// The stop question runs a loop of its own while the operation waits for the
+// answer; the progress box behind it must go on painting in that loop, as the
+// question covers part of it and uncovers it again.
+TEST(QtFeedback, TheProgressBoxKeepsPaintingWhileItsStopQuestionIsOpen) {
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    QtFeedback feedback;
+    feedback.setParentWidget(&main);
+    test::SteppingClock clock;
+    clock.attach(feedback);
+    feedback.openWaitDialog("Reading directory structure", true);
+    WaitDialog* wait = feedback.waitDialog();
+    ASSERT_NE(wait, nullptr);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    QLabel* text = wait->findChild<QLabel*>();
+    ASSERT_NE(text, nullptr);
+    PaintCounter box(wait);
+    PaintCounter label(text);
+    PaintCounter gauge(wait->gauge());
+    int boxPaints = -1, labelPaints = -1, gaugePaints = -1;
+    bool shownDuring = false;
+    ModalWatcher<QMessageBox> watch([&](QMessageBox* question) {
+        const int b = box.paints, l = label.paints, g = gauge.paints;
+        shownDuring = wait->isVisible();
+        // As when the question is moved off the box: every part asks to be
+        // painted again (the gauge paints itself whole, so the box's own
+        // update leaves it alone).
+        wait->update();
+        wait->gauge()->update();
+        // The question's own loop, for a moment.
+        QElapsedTimer spell;
+        spell.start();
+        while (spell.elapsed() < 50) QApplication::processEvents();
+        boxPaints = box.paints - b;
+        labelPaints = label.paints - l;
+        gaugePaints = gauge.paints - g;
+        question->button(QMessageBox::No)->click();
+    });
+    // The user presses Cancel while the operation gives the window a turn.
+    QTimer::singleShot(0, wait->cancelButton(), [wait] { wait->cancelButton()->click(); });
+    for (int turn = 0; turn < 200 && watch.seen == 0; ++turn) {
+        feedback.setProgress(static_cast<std::uint64_t>(turn), 1000);
+        feedback.pumpMessages(0);
+    }
+    ASSERT_EQ(watch.seen, 1) << "the stop question was asked";
+    EXPECT_TRUE(shownDuring);
+    EXPECT_GT(boxPaints, 0);
+    EXPECT_GT(labelPaints, 0);
+    EXPECT_GT(gaugePaints, 0);
+    EXPECT_FALSE(feedback.waitCancelled()) << "answered No";
+    feedback.closeWaitDialog();
+}
+
+// The deletion dialog stands apart from the list window; a warning box
+// during deletion must hand the keyboard back to it, not to the list.
+TEST(QtFeedback, AfterAQuestionTheKeyboardGoesBackToTheWindowThatHadIt) {
+    QWidget main;
+    auto* list = new QPushButton(QStringLiteral("the list"), &main);
+    main.resize(400, 300);
+    main.show();
+    list->setFocus();
+    QDialog dialog(&main);
+    auto* deleteButton = new QPushButton(QStringLiteral("&Delete"), &dialog);
+    dialog.show();
+    dialog.activateWindow();
+    deleteButton->setFocus();
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+    if (QApplication::activeWindow() != &dialog) GTEST_SKIP() << "the platform activates no window";
+
+    QtFeedback feedback;
+    feedback.setParentWidget(&main);
+    for (const Answer answer : {Answer::Ok, Answer::Cancel}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        bool boxHadTheKeyboard = false;
+        ModalWatcher<QMessageBox> watch([&](QMessageBox* box) {
+            // The window system activates the box in its own time.
+            QElapsedTimer spell;
+            spell.start();
+            while (QApplication::activeWindow() != box && spell.elapsed() < 2000) {
+                QApplication::processEvents();
+            }
+            boxHadTheKeyboard = QApplication::activeWindow() == box;
+            if (answer == Answer::Ok) {
+                box->button(QMessageBox::Ok)->click();
+            } else {
+                pressKey(box, Qt::Key_Escape);
+            }
+        });
+        EXPECT_EQ(feedback.ask("This file is a read-only file. Delete it anyway?", "Diskwarden",
+                               Icon::Exclamation, Buttons::OkCancel),
+                  answer);
+        EXPECT_TRUE(boxHadTheKeyboard);
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), &dialog);
+        EXPECT_EQ(QApplication::focusWidget(), deleteButton);
+    }
+}
 }  // namespace
 }  // namespace dw
