@@ -209,9 +209,9 @@ void MainFrame::applyEnabler(std::uint16_t id, QAction* a) {
     }
     const CommandState state = window_->enabler(id);
     a->setEnabled(state.enabled);
-    // A command that is not a toggle (File Attribute) shows its mark only
-    // while its enabler reports one.
-    if (!MenuTable::isToggle(id)) a->setCheckable(state.checked);
+    // A command the table gives no mark (File Attribute) shows one only
+    // while its enabler reports it.
+    if (!MenuTable::showsCheckMark(id)) a->setCheckable(state.checked);
     if (a->isCheckable()) a->setChecked(state.checked);
     if (!state.text.empty()) a->setText(QString::fromUtf8(state.text.c_str()));
 }
