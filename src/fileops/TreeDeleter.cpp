@@ -480,14 +480,14 @@ bool TreeDeleter::confirmFile(const Level& level, const std::string& name, const
     asked = true;
     const auto answer =
         feedback_.ask(strings::text(strings::TreeFileWarning),
-                      withCase(level.path + "/" + name, LetterCase::Upper),
+                      level.path + "/" + name,
                       OperationFeedback::Icon::Exclamation, OperationFeedback::Buttons::OkCancel);
     return answer == OperationFeedback::Answer::Ok || answer == OperationFeedback::Answer::Yes;
 }
 
 void TreeDeleter::report(int error, const std::string& path) {
     reportText(strings::format(strings::TreeFailure, {FileServices::errorText(error) + "\n",
-                                                      withCase(path, LetterCase::Upper)}));
+                                                      path}));
 }
 
 void TreeDeleter::reportText(const std::string& text) {

@@ -207,7 +207,7 @@ long DeletionEngine::nextCandidate(std::string* path, std::uint8_t* attributes) 
     const bool isDirectory = (entry.attributes() & attr::Directory) != 0 && shortened != "/";
     dialog_.setQuestion(
         strings::format(deleteAllMode_ ? strings::DeletingStatement : strings::DeleteQuestion,
-                        {withCase(shortened, LetterCase::Upper),
+                        {shortened,
                          isDirectory ? strings::text(strings::DirectorySuffix) : ""}));
     return i;
 }
@@ -246,7 +246,7 @@ bool DeletionEngine::deleteStep() {
     const FileEntry& entry = *named;
     const auto line = static_cast<std::size_t>(i);
     // What the user reads; every operation below uses path itself.
-    const std::string shown = withCase(path, LetterCase::Upper);
+    const std::string& shown = path;
     const bool isDirectory = (attributes & attr::Directory) != 0;
 
     // A directory's tree is surveyed before the user is asked, so that what
@@ -353,7 +353,7 @@ DeletionEngine::Prepared DeletionEngine::prepareTree(const FileEntry& entry,
         struct stat now;
         const EntryLocator::Result where = locator_.locate(*changed, now);
         warnNotRemoved(*changed, where, now, changed->fullPath(),
-                       withCase(changed->fullPath(), LetterCase::Upper));
+                       changed->fullPath());
         return Prepared::Refused;
     }
     return Prepared::Ready;

@@ -30,7 +30,6 @@ namespace dw {
 namespace {
 
 using test::exists;
-using test::asciiUpper;
 
 using Answer = OperationFeedback::Answer;
 using Outcome = TreeDeleter::Outcome;
@@ -140,7 +139,7 @@ TEST_F(TreeDeleterTest, TheTopItselfIsNeverFollowed) {
     EXPECT_TRUE(exists(tree.path("target/precious.txt")));
     EXPECT_TRUE(exists(link));
     ASSERT_EQ(feedback.questions.size(), 1u);
-    EXPECT_EQ(feedback.questions[0].text, "Not a directory\n: " + asciiUpper(link));
+    EXPECT_EQ(feedback.questions[0].text, "Not a directory\n: " + std::string(link));
     EXPECT_EQ(feedback.questions[0].caption, "Error");
     EXPECT_EQ(feedback.questions[0].icon, OperationFeedback::Icon::Stop);
     EXPECT_EQ(feedback.questions[0].buttons, OperationFeedback::Buttons::Ok);
@@ -175,7 +174,7 @@ TEST_F(TreeDeleterTest, ReadOnlyHiddenAndSystemFilesAreConfirmedOneByOne) {
             const Outcome outcome = d.deleteTree(tree.path("case"));
             ASSERT_EQ(fb.questions.size(), 1u);
             EXPECT_EQ(fb.questions[0].text, kTreeWarning);
-            EXPECT_EQ(fb.questions[0].caption, asciiUpper(file));
+            EXPECT_EQ(fb.questions[0].caption, std::string(file));
             EXPECT_EQ(fb.questions[0].icon, OperationFeedback::Icon::Exclamation);
             EXPECT_EQ(fb.questions[0].buttons, OperationFeedback::Buttons::OkCancel);
             if (answer == Answer::Ok) {
@@ -225,7 +224,7 @@ TEST_F(TreeDeleterTest, CancelDeepInTheTreeKeepsWhatIsLeftAndWhatWasRemovedStays
     }
     EXPECT_TRUE(feedback.stopRequested());
     ASSERT_EQ(feedback.questions.size(), 1u);
-    EXPECT_EQ(feedback.questions[0].caption, asciiUpper(tree.path("top/a/b/c/.secret")));
+    EXPECT_EQ(feedback.questions[0].caption, std::string(tree.path("top/a/b/c/.secret")));
 }
 
 TEST_F(TreeDeleterTest, AFileThatAppearsMeanwhileIsReportedAndNothingElseIsTouched) {
@@ -238,7 +237,7 @@ TEST_F(TreeDeleterTest, AFileThatAppearsMeanwhileIsReportedAndNothingElseIsTouch
 
     EXPECT_EQ(deleter.deleteTree(tree.path("top")), Outcome::Failed);
     ASSERT_EQ(feedback.questions.size(), 1u);
-    EXPECT_EQ(feedback.questions[0].text, "Directory not empty\n: " + asciiUpper(tree.path("top")));
+    EXPECT_EQ(feedback.questions[0].text, "Directory not empty\n: " + std::string(tree.path("top")));
     EXPECT_EQ(feedback.questions[0].caption, "Error");
     EXPECT_TRUE(exists(intruder));
     EXPECT_TRUE(exists(tree.path("outside.txt")));
@@ -585,7 +584,7 @@ TEST_F(TreeDeleterPermissionsTest, AReadOnlyParentKeepsTheDirectoryAndReportsIt)
         if (deleter.deleteTree(top) != Outcome::Failed) return 10;
         if (recorder.paths != std::vector<std::string>{top + "/a.txt"}) return 11;
         if (feedback.questions.size() != 1) return 12;
-        if (feedback.questions[0].text != "Permission denied\n: " + asciiUpper(top)) return 13;
+        if (feedback.questions[0].text != "Permission denied\n: " + std::string(top)) return 13;
         if (feedback.questions[0].caption != "Error") return 14;
         return 0;
     });
@@ -606,7 +605,7 @@ TEST_F(TreeDeleterPermissionsTest, ADirectoryThatCannotBeEnteredStopsTheTree) {
         TreeDeleter deleter(feedback, nullptr);
         if (deleter.deleteTree(top) != Outcome::Failed) return 10;
         if (feedback.questions.size() != 1) return 11;
-        if (feedback.questions[0].text != "Permission denied\n: " + asciiUpper(top + "/closed")) {
+        if (feedback.questions[0].text != "Permission denied\n: " + std::string(top + "/closed")) {
             return 12;
         }
         return 0;

@@ -34,7 +34,6 @@ namespace dw {
 namespace {
 
 using test::exists;
-using test::asciiUpper;
 
 using Answer = OperationFeedback::Answer;
 using Icon = OperationFeedback::Icon;
@@ -164,7 +163,7 @@ TEST_F(DeletionEngineTest, OneFileFromQuestionToTotals) {
     EXPECT_EQ(dialog.captions[0], "Deleting files...");
     EXPECT_EQ(dialog.captions.back(), "Deleting 1 file...");
     EXPECT_EQ(dialog.questions.back(),
-              "Delete " + asciiUpper(DeletionEngine::shortDisplayPath(file)) + "?");
+              "Delete " + std::string(DeletionEngine::shortDisplayPath(file)) + "?");
     EXPECT_EQ(list().caret(), lineOf("A.txt"));
     const std::uint64_t totalBefore = list().totals().totalBytes;
 
@@ -192,7 +191,7 @@ TEST_F(DeletionEngineTest, NamesThatDifferOnlyInCaseAreDifferentFiles) {
 
     window.command(cmd::DeleteFile);
     EXPECT_EQ(dialog.questions.back(),
-              "Delete " + asciiUpper(DeletionEngine::shortDisplayPath(mixed)) + "?");
+              "Delete " + std::string(DeletionEngine::shortDisplayPath(mixed)) + "?");
     window.command(DeletionEngine::DeleteCommand);
     EXPECT_FALSE(exists(mixed));
     EXPECT_TRUE(exists(capitals));
@@ -211,7 +210,7 @@ TEST_F(DeletionEngineTest, TheCaptionCountsDownAndEachDeleteNamesTheNext) {
     window.command(DeletionEngine::DeleteCommand);
     EXPECT_EQ(dialog.captions.back(), "Deleting 2 files...");
     EXPECT_EQ(dialog.questions.back(),
-              "Delete " + asciiUpper(DeletionEngine::shortDisplayPath(tree.path("b.txt"))) + "?");
+              "Delete " + std::string(DeletionEngine::shortDisplayPath(tree.path("b.txt"))) + "?");
     EXPECT_EQ(engine.state(), State::Asking);
     expectTotals(feedback.pane[OperationFeedback::MessagePane], 0, 1);
     window.command(DeletionEngine::DeleteCommand);
@@ -268,7 +267,7 @@ TEST_F(DeletionEngineTest, WarningBoxesAndWhatEachAnswerDoes) {
             w.command(DeletionEngine::DeleteCommand);
             ASSERT_EQ(fb.questions.size(), 1u);
             EXPECT_EQ(fb.questions[0].text, kind.text);
-            EXPECT_EQ(fb.questions[0].caption, asciiUpper(t.path(kind.name)));
+            EXPECT_EQ(fb.questions[0].caption, std::string(t.path(kind.name)));
             EXPECT_EQ(fb.questions[0].icon, Icon::Exclamation);
             EXPECT_EQ(fb.questions[0].buttons, Buttons::YesNoCancel);
             const std::string full = t.path(kind.name);
@@ -281,7 +280,7 @@ TEST_F(DeletionEngineTest, WarningBoxesAndWhatEachAnswerDoes) {
                     EXPECT_EQ(e.state(), State::Asking);
                     EXPECT_EQ(view.questions.back(),
                               "Delete " +
-                                  asciiUpper(DeletionEngine::shortDisplayPath(t.path("zz-next.txt"))) +
+                                  std::string(DeletionEngine::shortDisplayPath(t.path("zz-next.txt"))) +
                                   "?");
                     break;
                 case Answer::No:
@@ -348,7 +347,7 @@ TEST_F(DeletionEngineTest, AFileThatCannotBeRemovedAsksToContinue) {
         w.command(DeletionEngine::DeleteCommand);
         ASSERT_EQ(fb.questions.size(), 1u);
         EXPECT_EQ(fb.questions[0].text,
-                  "Is a directory: " + asciiUpper(t.path("a-stuck")) + ". Continue?");
+                  "Is a directory: " + std::string(t.path("a-stuck")) + ". Continue?");
         EXPECT_EQ(fb.questions[0].caption, "Diskwarden (" + std::to_string(EISDIR) + ")");
         EXPECT_EQ(fb.questions[0].icon, Icon::Stop);
         EXPECT_EQ(fb.questions[0].buttons, Buttons::OkCancel);
@@ -385,7 +384,7 @@ TEST_F(DeletionEngineTest, ADirectoryGoesWithItsTreeAndItsListedEntries) {
     window.command(cmd::DeleteFile);
     EXPECT_EQ(
         dialog.questions.back(),
-        "Delete " + asciiUpper(DeletionEngine::shortDisplayPath(tree.path("dir"))) + "/ directory?");
+        "Delete " + std::string(DeletionEngine::shortDisplayPath(tree.path("dir"))) + "/ directory?");
     window.command(DeletionEngine::DeleteCommand);
     EXPECT_FALSE(exists(tree.path("dir")));
     expectTotals(feedback.pane[OperationFeedback::MessagePane], 2, 5);
@@ -441,14 +440,14 @@ TEST_F(DeletionEngineTest, DeleteAllStopsAtCancelInAWarningInTheMiddle) {
         EXPECT_TRUE(selected(kept)) << kept << " stays selected";
     }
     ASSERT_EQ(feedback.questions.size(), 1u);
-    EXPECT_EQ(feedback.questions[0].caption, asciiUpper(tree.path("b.txt")));
+    EXPECT_EQ(feedback.questions[0].caption, std::string(tree.path("b.txt")));
     EXPECT_EQ(engine.state(), State::Idle);
     EXPECT_FALSE(dialog.open);
     EXPECT_EQ(feedback.busyCount(), 0);
     ASSERT_FALSE(feedback.cursors.empty());
     EXPECT_EQ(feedback.cursors.back(), OperationFeedback::Cursor::Arrow);
     EXPECT_NE(std::find(dialog.questions.begin(), dialog.questions.end(),
-                        "Deleting " + asciiUpper(DeletionEngine::shortDisplayPath(tree.path("a2.txt")))),
+                        "Deleting " + std::string(DeletionEngine::shortDisplayPath(tree.path("a2.txt")))),
               dialog.questions.end())
         << "Delete All states what it deletes";
     expectTotals(feedback.statusHistory.back(), 0, 2);
@@ -529,7 +528,7 @@ TEST_F(DeletionEngineTest, DeleteNeverActsOnALineTheDialogDidNotName) {
     select({"a.txt", "b.txt"});
     window.command(cmd::DeleteFile);
     const std::string namedB =
-        "Delete " + asciiUpper(DeletionEngine::shortDisplayPath(tree.path("b.txt"))) + "?";
+        "Delete " + std::string(DeletionEngine::shortDisplayPath(tree.path("b.txt"))) + "?";
     ASSERT_NE(dialog.questions.back(), namedB);
     // The named line goes behind the engine's back, so that another file's
     // line takes its place.
@@ -575,7 +574,7 @@ TEST_F(DeletionEngineTest, ADirectoryThatCannotBeRemovedKeepsItsLine) {
     window.command(cmd::DeleteFile);
     window.command(DeletionEngine::DeleteCommand);
     ASSERT_EQ(feedback.questions.size(), 2u);
-    EXPECT_EQ(feedback.questions[1].text, "Directory not empty\n: " + asciiUpper(tree.path("dir")));
+    EXPECT_EQ(feedback.questions[1].text, "Directory not empty\n: " + std::string(tree.path("dir")));
     EXPECT_EQ(feedback.questions[1].caption, "Error");
     EXPECT_TRUE(exists(tree.path("dir/new.txt")));
     ASSERT_GE(lineOf("dir"), 0);
@@ -942,7 +941,7 @@ TEST(DeletionEnginePermissions, AReadOnlyFileInAReadOnlyDirectoryStaysAsItWas) {
         window.command(DeletionEngine::DeleteCommand);
         if (feedback.questions.size() != 2) return 11;
         if (feedback.questions[0].text != kFileWarning) return 12;
-        if (feedback.questions[1].text != "Permission denied: " + asciiUpper(file) + ". Continue?") {
+        if (feedback.questions[1].text != "Permission denied: " + std::string(file) + ". Continue?") {
             return 13;
         }
         if (feedback.questions[1].caption != "Diskwarden (" + std::to_string(EACCES) + ")") {
