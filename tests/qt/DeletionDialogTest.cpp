@@ -93,7 +93,7 @@ TEST_F(DeletionDialogTest, WalkingTheDialogWithItsButtons) {
     EXPECT_FALSE(window.enabler(cmd::DeleteFile).enabled);
     EXPECT_EQ(title(), "Deleting 3 files...");
     EXPECT_TRUE(dialog->question().startsWith("Delete ")) << dialog->question().toStdString();
-    EXPECT_TRUE(dialog->question().endsWith("/APPLE.TXT?"));
+    EXPECT_TRUE(dialog->question().endsWith("/apple.txt?"));
     EXPECT_TRUE(dialog->deleteButton()->isDefault());
     EXPECT_EQ(dialog->deleteButton()->text(), "&Delete");
     EXPECT_EQ(dialog->deleteAllButton()->text(), "Delete &All");
@@ -108,7 +108,7 @@ TEST_F(DeletionDialogTest, WalkingTheDialogWithItsButtons) {
     EXPECT_EQ(recorder.paths, std::vector<std::string>{tree.path("apple.txt")});
     EXPECT_EQ(lineOf("apple.txt"), -1);
     EXPECT_EQ(title(), "Deleting 2 files...");
-    EXPECT_TRUE(dialog->question().endsWith("/BANANA.TXT?"));
+    EXPECT_TRUE(dialog->question().endsWith("/banana.txt?"));
     EXPECT_EQ(status().rfind("1 file(s) deleted,  ", 0), 0u) << status();
 
     // The list stays live behind the dialog: one more line joins the run.
@@ -117,7 +117,7 @@ TEST_F(DeletionDialogTest, WalkingTheDialogWithItsButtons) {
     EXPECT_TRUE(exists(tree.path("banana.txt")));
     EXPECT_FALSE(window.state().list.isSelected(static_cast<std::size_t>(lineOf("banana.txt"))));
     EXPECT_EQ(title(), "Deleting 2 files...");
-    EXPECT_TRUE(dialog->question().endsWith("/DATE.TXT?"));
+    EXPECT_TRUE(dialog->question().endsWith("/date.txt?"));
 
     press(dialog->deleteAllButton());
     EXPECT_FALSE(dialog->isVisible());
@@ -185,12 +185,12 @@ TEST_F(DeletionDialogTest, ADirectoryIsConfirmedAndGoesWithItsListedFiles) {
 
     window.command(cmd::DeleteFile);
     settle();
-    EXPECT_TRUE(dialog->question().endsWith("/OLD/ directory?"))
+    EXPECT_TRUE(dialog->question().endsWith("/old/ directory?"))
         << dialog->question().toStdString();
     press(dialog->deleteButton());
     ASSERT_EQ(feedback.questions.size(), 1u);
     EXPECT_EQ(QString::fromStdString(feedback.questions[0].caption),
-              QString::fromStdString(tree.path("old")).toUpper());
+              QString::fromStdString(tree.path("old")));
     EXPECT_TRUE(
         QString::fromStdString(feedback.questions[0].text).startsWith("This file is a directory."));
     EXPECT_FALSE(exists(tree.path("old")));
