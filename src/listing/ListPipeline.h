@@ -34,7 +34,8 @@ public:
     // Scans (scan) or re-sorts the catalogue for mode, then builds the list.
     // The outcome is what happened first that stands in the way (see
     // ListOutcome): a scan that was cancelled or ran out of memory is reported
-    // as such although what it found is listed.
+    // as such although what it found is listed, and one that could not read
+    // some directories is Incomplete.
     ListOutcome runList(std::string patterns, std::uint16_t mode, bool includeAll, bool scan);
     ListOutcome generateList(bool includeAll) { return builder_.generateList(includeAll); }
 
