@@ -261,6 +261,19 @@ TEST_F(DirectoryScannerTest, ALinkSwappedInAboveTheWalkLeadsNowhereWhenDescripto
     build("outside", "OUT.txt");
     const std::string swapped = tree.path("t/c/c/c/c/c");
     const std::string root = tree.root();
+    // Every level lists its entries in the same order. When the next level
+    // comes before the side directory, the walk comes back up to levels that
+    // gave up their directories and must open them again through the link.
+    bool chainFirst = false;
+    {
+        DirectorySearch level(tree.path("t/c"), searchmask::Scan);
+        level.skipSelfAndParent();
+        SearchRecord record;
+        while (level.next(record)) {
+            if (record.name == "c") chainFirst = true;
+            if (record.name == "s") break;
+        }
+    }
 
     const std::string seen = test::textFromChild([&] {
         const rlimit low{openDescriptors() + 8, openDescriptors() + 8};
@@ -290,16 +303,17 @@ TEST_F(DirectoryScannerTest, ALinkSwappedInAboveTheWalkLeadsNowhereWhenDescripto
         if (reads < 40) text += "no swap\n";
         // Whatever could not be reached again is the link, and said to be one.
         for (const auto& r : reports.notRead) {
-            if (r.path != swapped || r.problem != SearchProblem::SymbolicLink) {
+            if (r.path != swapped || r.problem != SearchProblem::SymbolicLink || r.count == 0) {
                 text += "unexpected report: " + describe({r}, root);
             }
         }
+        if (!reports.notRead.empty()) text += "the link was reported\n";
         // Everything above the swapped level was listed.
         if (inside < 2 * 4) text += "in-tree files missing\n";
         return text;
     });
     if (seen == "(no limit)") GTEST_SKIP() << "the descriptor limit cannot be lowered here";
-    EXPECT_EQ(seen, "complete\n");
+    EXPECT_EQ(seen, chainFirst ? "complete\nthe link was reported\n" : "complete\n");
 }
 
 }  // namespace
