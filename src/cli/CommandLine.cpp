@@ -275,7 +275,10 @@ Options (a value may also be given as --option=VALUE):
   --mode MODE        name (default), duplicates or identical
   --patterns TEXT    file patterns separated by ';', for example '*.bak;*.tmp'
                      (default '*.*', every name). '*' matches any run of
-                     characters, '?' one character; ASCII case is ignored
+                     characters, '?' one character; ASCII case is ignored.
+                     A pattern ending in '.' takes names without an extension
+                     ('*.' takes README and .bashrc, not a.txt), and so does
+                     the text '*' alone
   --compare LIST     what identical files must also share: a comma list of
                      size, date, time, or none (default size,date,time)
   --descending       list in descending order (default ascending)
@@ -297,8 +300,11 @@ The list goes to standard output; the closing status line (the summary, or
 is a terminal, it also shows how a run that takes a while is going.
 
 Exit status:
-  0  the list has lines
-  1  nothing was found (no matching name, no duplicate or identical files)
+  0  the list has lines, and every directory was read
+  1  nothing was found (no matching name, no duplicate or identical files),
+     or some directories below DIRECTORY could not be read: the list holds
+     what the others hold, standard error names each directory that could
+     not be read and why, and the closing line says how many there were
   2  a usage error, a DIRECTORY that cannot be scanned, a list that cannot be
      written, or a run cut short (out of memory): what was found is printed,
      then a line on standard error says why it is not complete

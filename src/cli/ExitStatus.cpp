@@ -8,6 +8,7 @@ int of(ListOutcome outcome) {
     switch (outcome) {
         case ListOutcome::Listed: return Listed;
         case ListOutcome::Empty: return NothingFound;
+        case ListOutcome::Incomplete: return NotAllRead;
         case ListOutcome::Refused:
         case ListOutcome::Cancelled:
         case ListOutcome::OutOfMemory:
@@ -19,7 +20,8 @@ int of(ListOutcome outcome) {
 std::string_view troubleText(ListOutcome outcome) {
     switch (outcome) {
         case ListOutcome::Listed:
-        case ListOutcome::Empty: break;
+        case ListOutcome::Empty:
+        case ListOutcome::Incomplete: break;
         case ListOutcome::Refused: return "the list command was refused";
         case ListOutcome::Cancelled: return "the scan was cancelled";
         case ListOutcome::OutOfMemory: return strings::text(strings::OutOfMemoryNotAllSearched);

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,20 @@ int complain(std::string_view message) {
     return exitstatus::Trouble;
 }
 
+// Writes text to standard output for --help and --version; a write that fails
+// (a full disk, a closed pipe) is said on standard error, not only in the
+// exit status.
+int inform(std::string_view text, std::string_view what) {
+    errno = 0;
+    int error = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) error = errno;
+    if (std::fflush(stdout) != 0 && error == 0) error = errno;
+    if (error == 0 && std::ferror(stdout) != 0) error = EIO;
+    if (error == 0) return exitstatus::Listed;
+    return complain("cannot write the " + std::string(what) + ": " +
+                    dw::FileServices::errorText(error));
+}
+
 // Scans, lists and prints, then ends the process itself (the end says why).
 [[noreturn]] void listDirectory(const dw::CommandLine& command) {
     dw::ListState state;
@@ -71,6 +86,13 @@ int complain(std::string_view message) {
     dw::ConsoleFeedback feedback(stderr, ::isatty(STDERR_FILENO) == 1);
     NoDialogs dialogs;
     dw::ListPipeline pipeline(state, services, feedback, dialogs);
+    // Each directory that cannot be read is named as it is met; the closing
+    // line counts them and the exit status says the list is not whole.
+    pipeline.hooks().directoryNotRead = [&feedback](std::string_view path,
+                                                    std::string_view reason) {
+        feedback.message("cannot read " + dw::CommandLine::quoted(path) + ": " +
+                         std::string(reason));
+    };
     const dw::ListOutcome outcome =
         pipeline.runList(command.patterns(), command.mode(), true, true);
     feedback.endProgress();
@@ -117,11 +139,9 @@ int main(int argc, char** argv) {
     command.parse(argc, argv);
     switch (command.action()) {
         case dw::CommandLine::Action::Help:
-            writeAll(stdout, dw::CommandLine::helpText());
-            return std::fflush(stdout) == 0 ? exitstatus::Listed : exitstatus::Trouble;
+            return inform(dw::CommandLine::helpText(), "help");
         case dw::CommandLine::Action::Version:
-            writeAll(stdout, dw::CommandLine::versionText() + "\n");
-            return std::fflush(stdout) == 0 ? exitstatus::Listed : exitstatus::Trouble;
+            return inform(dw::CommandLine::versionText() + "\n", "version");
         case dw::CommandLine::Action::Error:
             return complain(command.error());
         case dw::CommandLine::Action::List:

@@ -36,25 +36,27 @@ bool ListBuilder::append(FileEntry& entry) {
 ListOutcome ListBuilder::generateList(bool includeAll) {
     feedback_.setCursor(OperationFeedback::Cursor::Wait);
     feedback_.showStatus(strings::text(strings::GeneratingFileList));
-    strings::Id resultName = strings::ResultFiles;
     ListOutcome outcome = ListOutcome::Empty;
-    if (state_.currentMode == mode::Duplicates) {
-        resultName = strings::ResultDuplicateFiles;
-        outcome = buildGroupList(includeAll);
-    } else if (state_.currentMode == mode::Identical) {
-        resultName = strings::ResultIdenticalFiles;
+    if (mode::isGroupMode(state_.currentMode)) {
         outcome = buildGroupList(includeAll);
     } else {
         outcome = buildPlainList(includeAll);
     }
     feedback_.setCursor(OperationFeedback::Cursor::Arrow);
-    if (!state_.list.empty()) {
-        texts_.showListSummary();
-    } else {
-        feedback_.showStatus(strings::format(strings::NotFound, {strings::text(resultName)}));
-        feedback_.beep(OperationFeedback::Sound::Exclamation);
-    }
+    feedback_.showStatus(resultText());
+    if (state_.list.empty()) feedback_.beep(OperationFeedback::Sound::Exclamation);
     return outcome;
+}
+
+std::string ListBuilder::resultText() const {
+    if (!state_.list.empty()) return texts_.listSummaryText();
+    strings::Id resultName = strings::ResultFiles;
+    if (state_.currentMode == mode::Duplicates) {
+        resultName = strings::ResultDuplicateFiles;
+    } else if (state_.currentMode == mode::Identical) {
+        resultName = strings::ResultIdenticalFiles;
+    }
+    return strings::format(strings::NotFound, {strings::text(resultName)});
 }
 
 ListOutcome ListBuilder::outcomeOfBuild(bool full) const {

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "catalogue/FileEntry.h"
 #include "listing/ListOutcome.h"
 #include "listing/ListState.h"
@@ -21,6 +23,9 @@ public:
     // first lines only) or Refused (a group list while a modeless dialog is
     // open; the list is left as it was).
     ListOutcome generateList(bool includeAll);
+    // The text generateList closes with: the list's summary, or "... not
+    // found" for the current mode when the list is empty.
+    std::string resultText() const;
     // The two builders behind it (only the group list can be Refused); they
     // show no summary.
     ListOutcome buildPlainList(bool includeAll);

@@ -24,17 +24,24 @@ enum class WalkOutcome {
 //   ListFull     the displayed list refused a line (its capacity, or memory):
 //                the list shows the first lines only, the catalogue keeps
 //                every entry.
+//   Incomplete   some directories of the scanned tree could not be read: the
+//                list shows what the others hold, lines or none.
 //   Listed       none of the above, and the list has lines.
 //   Empty        none of the above, and nothing qualified for the list.
-enum class ListOutcome { Listed, Empty, Refused, Cancelled, OutOfMemory, ListFull };
+enum class ListOutcome { Listed, Empty, Refused, Cancelled, OutOfMemory, ListFull, Incomplete };
 
 // The outcome of a list command whose walk ended with walk and whose list
-// build ended with built: a walk that stopped early outweighs the build.
-constexpr ListOutcome listOutcomeOf(WalkOutcome walk, ListOutcome built) {
+// build ended with built, allRead telling whether the walk read every
+// directory it met: a walk that stopped early outweighs the build, and a
+// build of a tree read in part is Incomplete.
+constexpr ListOutcome listOutcomeOf(WalkOutcome walk, ListOutcome built, bool allRead = true) {
     switch (walk) {
         case WalkOutcome::Cancelled: return ListOutcome::Cancelled;
         case WalkOutcome::OutOfMemory: return ListOutcome::OutOfMemory;
         case WalkOutcome::Complete: break;
+    }
+    if (!allRead && (built == ListOutcome::Listed || built == ListOutcome::Empty)) {
+        return ListOutcome::Incomplete;
     }
     return built;
 }

@@ -15,7 +15,7 @@ ListPipeline::ListPipeline(ListState& state, FileServices& services, OperationFe
       feedback_(feedback),
       dialogs_(dialogs),
       texts_(state, feedback),
-      tally_(state, feedback),
+      tally_(state, feedback, hooks_),
       scanner_(state.catalogue, services, feedback, tally_),
       builder_(state, feedback, hooks_) {}
 
@@ -34,12 +34,11 @@ void ListPipeline::listCommand(std::uint16_t id) {
     if (state_.relistOnly && state_.catalogue.empty()) state_.relistOnly = false;
     if (state_.relistOnly || id == mode::Reverse) {
         const bool includeAll = !state_.catalogue.empty() && state_.list.empty();
-        std::uint16_t newMode = id;
         if (id == mode::Reverse) {
-            newMode = reverseTwin(state_.currentMode);
-            state_.ascendingOrder = !state_.ascendingOrder;
+            relist(reverseTwin(state_.currentMode), includeAll, true);
+        } else {
+            relist(id, includeAll, false);
         }
-        runList(state_.patterns, newMode, includeAll, false);
         return;
     }
 
@@ -60,9 +59,8 @@ void ListPipeline::listCommand(std::uint16_t id) {
     state_.patterns = data.patterns;
     if (const int error = services_.changeDirectory(data.directory); error != 0) {
         feedback_.beep(OperationFeedback::Sound::Exclamation);
-        feedback_.ask(strings::format(strings::ErrorWithNumber,
-                                      {data.directory + ": " + FileServices::errorText(error),
-                                       std::to_string(error)}),
+        // The C library's words say it all; its number means nothing to a user.
+        feedback_.ask(data.directory + ": " + FileServices::errorText(error),
                       strings::text(strings::Caption), OperationFeedback::Icon::Exclamation,
                       OperationFeedback::Buttons::Ok);
         return;
@@ -85,6 +83,15 @@ void ListPipeline::reportShortScan(WalkOutcome outcome) {
 
 ListOutcome ListPipeline::runList(std::string patterns, std::uint16_t newMode, bool includeAll,
                                   bool scan) {
+    return run(std::move(patterns), newMode, includeAll, scan, false);
+}
+
+ListOutcome ListPipeline::relist(std::uint16_t newMode, bool includeAll, bool reverse) {
+    return run(state_.patterns, newMode, includeAll, false, reverse);
+}
+
+ListOutcome ListPipeline::run(std::string patterns, std::uint16_t newMode, bool includeAll,
+                              bool scan, bool reverse) {
     if (feedback_.isBusy()) return ListOutcome::Refused;
     if (!(state_.currentMode == mode::Duplicates && newMode == mode::Duplicates &&
           !state_.entriesHidden) &&
@@ -96,10 +103,7 @@ ListOutcome ListPipeline::runList(std::string patterns, std::uint16_t newMode, b
             feedback_.setStopRequested(true);
             return ListOutcome::Refused;
         }
-        if (answer == OperationFeedback::Answer::Yes) {
-            includeAll = true;
-            state_.entriesHidden = false;
-        }
+        if (answer == OperationFeedback::Answer::Yes) includeAll = true;
     }
 
     // The scan and the build show the wait cursor; the arrow comes back here.
@@ -110,6 +114,11 @@ ListOutcome ListPipeline::runList(std::string patterns, std::uint16_t newMode, b
     if (hooks_.endDeletion) hooks_.endDeletion();
     tally_.reset();
     if (scan) resetForNewCatalogue();
+
+    // The direction changes with the list only: a list that is not built
+    // again keeps the direction it was built in.
+    const bool wasAscending = state_.ascendingOrder;
+    if (reverse) state_.ascendingOrder = !state_.ascendingOrder;
 
     WalkOutcome walked = WalkOutcome::Complete;
     if (scan) {
@@ -135,11 +144,28 @@ ListOutcome ListPipeline::runList(std::string patterns, std::uint16_t newMode, b
     // A scan cut short still lists what it found; a re-sort cut short leaves
     // the catalogue, and so the list, as they were.
     ListOutcome built = ListOutcome::Listed;
-    if (scan || walked == WalkOutcome::Complete) built = builder_.generateList(includeAll);
+    if (scan || walked == WalkOutcome::Complete) {
+        built = builder_.generateList(includeAll);
+    } else {
+        state_.ascendingOrder = wasAscending;
+    }
+    if (built == ListOutcome::Refused) state_.ascendingOrder = wasAscending;
+    // A list of the whole catalogue hides nothing, whatever was hidden before.
+    if (includeAll && built != ListOutcome::Refused && (scan || walked == WalkOutcome::Complete)) {
+        state_.entriesHidden = false;
+    }
+    if (scan) showNewCatalogue();
 
-    tally_.showAlreadyPresent(strings::NewFilesScannedExist);
+    tally_.showClosingText(strings::NewFilesScannedExist, builder_.resultText());
     state_.addingLines = false;
-    return listOutcomeOf(walked, built);
+    return listOutcomeOf(walked, built, tally_.unreadDirectories() == 0);
+}
+
+void ListPipeline::showNewCatalogue() {
+    // A new list starts on its first line. Shown here, not left to the window:
+    // with the caret where it was and as many entries as before, the window
+    // sees nothing that changed.
+    texts_.showLinePosition(0);
 }
 
 void ListPipeline::addDroppedItems(const std::vector<std::string>& paths) {
@@ -200,27 +226,14 @@ void ListPipeline::addDroppedItems(const std::vector<std::string>& paths) {
     reportShortScan(walked);
     state_.scanRunning = false;
     if (tally_.filesAdded() > 0) builder_.generateList(true);
+    showNewCatalogue();
     state_.addingLines = false;
-    tally_.showAlreadyPresent(strings::NewFilesDroppedExist);
+    tally_.showClosingText(strings::NewFilesDroppedExist, builder_.resultText());
 }
 
 void ListPipeline::relistCommand(std::uint16_t id) {
-    std::uint16_t target = id;
-    switch (id) {
-        case 504: target = 503; break;
-        case 506: target = 505; break;
-        case 508: target = 507; break;
-        case 510: target = 509; break;
-        case 512: target = 511; break;
-        case 514: target = 513; break;
-        case 516: target = 515; break;
-        case 518: target = 517; break;
-        case 521: target = 520; break;
-        case 526: target = 525; break;
-        default: break;
-    }
     state_.relistOnly = true;
-    listCommand(target);
+    listCommand(mode::ofRelist(id));
     state_.relistOnly = false;
 }
 

@@ -34,14 +34,16 @@ public:
     // Scans (scan) or re-sorts the catalogue for mode, then builds the list.
     // The outcome is what happened first that stands in the way (see
     // ListOutcome): a scan that was cancelled or ran out of memory is reported
-    // as such although what it found is listed.
+    // as such although what it found is listed, and one that could not read
+    // some directories is Incomplete.
     ListOutcome runList(std::string patterns, std::uint16_t mode, bool includeAll, bool scan);
     ListOutcome generateList(bool includeAll) { return builder_.generateList(includeAll); }
 
     // Takes dropped files and directories: the catalogue is replaced by them.
     void addDroppedItems(const std::vector<std::string>& paths);
 
-    // 504, 506, 516, 526 (and the reserved re-list ids).
+    // 504, 506, 516, 526 (and the reserved re-list ids): lists again in the
+    // mode of the id (mode::ofRelist) without a scan.
     void relistCommand(std::uint16_t id);
     // A click on a column title that acts as a button.
     void headerClick(std::uint32_t columnId);
@@ -55,6 +57,14 @@ public:
     static std::uint16_t reverseTwin(std::uint16_t mode);
 
 private:
+    // runList, with the direction flipped first when reverse is set; the flip
+    // is undone when the list is not built again.
+    ListOutcome run(std::string patterns, std::uint16_t mode, bool includeAll, bool scan,
+                    bool reverse);
+    // A re-list of the catalogue in mode, without a scan.
+    ListOutcome relist(std::uint16_t mode, bool includeAll, bool reverse);
+    // The position pane after a scan or drop: line 1 of the new count.
+    void showNewCatalogue();
     void resetForNewCatalogue();
     // Tells the user when a scan or drop stopped for lack of memory.
     void reportShortScan(WalkOutcome outcome);

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace dw {
 
@@ -15,6 +16,10 @@ struct PipelineHooks {
     std::function<void(bool)> setRedraw;
     // The tool bar's directory field shows where a drop was taken from.
     std::function<void(const std::string&)> showDirectory;
+    // A directory of the tree could not be read; reason says why, in words.
+    // The window only counts them (the closing status text says how many);
+    // the command line names each one.
+    std::function<void(std::string_view path, std::string_view reason)> directoryNotRead;
 };
 
 }  // namespace dw

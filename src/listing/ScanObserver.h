@@ -1,5 +1,8 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
+
+#include "platform/DirectorySearch.h"
 
 namespace dw {
 
@@ -19,6 +22,14 @@ public:
     virtual void entryAlreadyPresent() = 0;
     // The scan is about to read one more subdirectory.
     virtual void directoryRead() = 0;
+    // Part of the tree could not be read: count directories whose entries are
+    // missing from the catalogue. path is where it went wrong: a directory that
+    // could not be opened or not read whole (count 1), or one that could not be
+    // reached again to walk the rest of what lies below it (count: the
+    // subdirectories left unwalked there). problem says why; error is the errno
+    // when problem is SearchProblem::Error.
+    virtual void directoriesNotRead(std::string_view path, SearchProblem problem, int error,
+                                    std::uint64_t count) = 0;
     // The scan gave the rest of the program a turn (a few times a second): the
     // moment to show how far it got.
     virtual void progressTurn() = 0;

@@ -12,15 +12,12 @@ namespace {
 
 using Feedback = OperationFeedback;
 
-std::string captionWithNumber(int error) {
-    return strings::format(strings::ErrorWithNumber,
-                           {strings::text(strings::Caption), std::to_string(error)});
-}
-
+// The text carries the C library's words for the error; its number would
+// tell the user nothing more.
 void reportError(Feedback& feedback, Feedback::Sound sound, Feedback::Icon icon,
-                 const std::string& text, int error) {
+                 const std::string& text) {
     feedback.beep(sound);
-    feedback.ask(text, captionWithNumber(error), icon, Feedback::Buttons::Ok);
+    feedback.ask(text, strings::text(strings::Caption), icon, Feedback::Buttons::Ok);
 }
 
 }  // namespace
@@ -34,8 +31,7 @@ void installLogCommands(FileListWindow& window, DeletionLog& log, DialogHost& di
     log.setWriteFailureHandler([&window, &log](int error) {
         reportError(window.feedback(), Feedback::Sound::Exclamation, Feedback::Icon::Exclamation,
                     strings::format(strings::CannotWriteLog,
-                                    {log.pathFor(), FileServices::errorText(error)}),
-                    error);
+                                    {log.pathFor(), FileServices::errorText(error)}));
     });
     window.texts().showLogIndicator(log.isOpen());
 }
@@ -62,8 +58,7 @@ void toggleLogging(FileListWindow& window, DeletionLog& log, DialogHost& dialogs
             // them believing that their deletions are recorded.
             reportError(feedback, Feedback::Sound::Stop, Feedback::Icon::Stop,
                         strings::format(strings::CannotStartLog,
-                                        {log.pathFor(), FileServices::errorText(log.lastError())}),
-                        log.lastError());
+                                        {log.pathFor(), FileServices::errorText(log.lastError())}));
         }
     }
     window.texts().showLogIndicator(log.isOpen());
@@ -74,7 +69,8 @@ void viewLog(FileListWindow& window, const DeletionLog& log, const std::string& 
     const int result = log.viewLogFile(name);
     if (result == 0) return;
     reportError(window.feedback(), Feedback::Sound::Exclamation, Feedback::Icon::Stop,
-                strings::format(strings::CannotOpenLogFile, {log.pathFor(name)}), result);
+                strings::format(strings::CannotOpenLogFile, {log.pathFor(name)}) + "\n" +
+                    FileServices::errorText(result));
 }
 
 }  // namespace dw

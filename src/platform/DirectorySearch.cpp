@@ -18,6 +18,9 @@ namespace {
 // read and one more that says the end.
 constexpr std::size_t BufferSize = 32 * 1024;
 
+// A subdirectory is opened from its parent's descriptor, never through a link.
+constexpr int ChildFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
 bool selfOrParent(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
@@ -33,22 +36,78 @@ DirectorySearch::DirectorySearch(const std::string& directory, std::uint8_t mask
 DirectorySearch::DirectorySearch(const DirectorySearch& parent, const std::string& name,
                                  const std::string& path, std::uint8_t mask)
     : directory_(path), mask_(mask) {
-    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    if (parent.fd_ >= 0) {
-        openAt(parent.fd_, name, flags);
-    } else {
-        openAt(AT_FDCWD, path, flags);
+    if (parent.fd_ < 0) {
+        // A path would do here only as long as no directory above is swapped
+        // for a link, and only below PATH_MAX bytes: the caller opens the
+        // parent again instead.
+        error_ = EBADF;
+        problem_ = SearchProblem::Error;
+        finished_ = true;
+        return;
     }
+    openAt(parent.fd_, name, ChildFlags);
 }
 
 void DirectorySearch::openAt(int parentFd, const std::string& name, int flags) {
     fd_ = ::openat(parentFd, name.c_str(), flags);
     if (fd_ < 0) {
         error_ = errno;
+        explainFailure(parentFd, name);
+        finished_ = true;
         return;
+    }
+    struct stat st;
+    if (::fstat(fd_, &st) == 0) {
+        device_ = static_cast<std::uint64_t>(st.st_dev);
+        inode_ = static_cast<std::uint64_t>(st.st_ino);
     }
     if (directory_.empty() || directory_.back() != '/') directory_ += '/';
     prefixLength_ = directory_.size();
+}
+
+void DirectorySearch::explainFailure(int parentFd, const std::string& name) {
+    problem_ = SearchProblem::Error;
+    // Opening a link without following it fails as "Not a directory" (or as a
+    // loop), which names the wrong cause: the link is the cause.
+    if (parentFd == AT_FDCWD || (error_ != ENOTDIR && error_ != ELOOP)) return;
+    struct stat st;
+    if (::fstatat(parentFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode)) {
+        problem_ = SearchProblem::SymbolicLink;
+    }
+}
+
+bool DirectorySearch::reopen(const DirectorySearch& parent, const std::string& name) {
+    if (fd_ >= 0) return true;
+    error_ = 0;
+    problem_ = SearchProblem::None;
+    if (parent.fd_ < 0) {
+        error_ = EBADF;
+        problem_ = SearchProblem::Error;
+        return false;
+    }
+    const int fd = ::openat(parent.fd_, name.c_str(), ChildFlags);
+    if (fd < 0) {
+        error_ = errno;
+        explainFailure(parent.fd_, name);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        error_ = errno;
+        problem_ = SearchProblem::Error;
+        ::close(fd);
+        return false;
+    }
+    if (static_cast<std::uint64_t>(st.st_dev) != device_ ||
+        static_cast<std::uint64_t>(st.st_ino) != inode_) {
+        // Whatever stands there now was never listed: its subdirectories are
+        // not the ones this search found.
+        problem_ = SearchProblem::Replaced;
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
 }
 
 DirectorySearch::~DirectorySearch() {
@@ -66,6 +125,10 @@ DirectorySearch::DirectorySearch(DirectorySearch&& other) noexcept
       mask_(other.mask_),
       skipSpecial_(other.skipSpecial_),
       error_(other.error_),
+      problem_(other.problem_),
+      lookupError_(other.lookupError_),
+      device_(other.device_),
+      inode_(other.inode_),
       noXattrDevice_(other.noXattrDevice_),
       noXattrKnown_(other.noXattrKnown_) {}
 
@@ -82,6 +145,10 @@ DirectorySearch& DirectorySearch::operator=(DirectorySearch&& other) noexcept {
         mask_ = other.mask_;
         skipSpecial_ = other.skipSpecial_;
         error_ = other.error_;
+        problem_ = other.problem_;
+        lookupError_ = other.lookupError_;
+        device_ = other.device_;
+        inode_ = other.inode_;
         noXattrDevice_ = other.noXattrDevice_;
         noXattrKnown_ = other.noXattrKnown_;
     }
@@ -112,6 +179,8 @@ void DirectorySearch::releaseDirectory() {
         fd_ = -1;
     }
     buffer_.reset();
+    std::string().swap(directory_);
+    filled_ = offset_ = 0;
     finished_ = true;
 }
 
@@ -125,8 +194,9 @@ bool DirectorySearch::nextRaw() {
         // left in it to report.
         if (length < 0 && errno != ENOENT) error_ = errno;
         // The descriptor stays open for the walk below this directory; only
-        // the buffer goes.
+        // the buffer and the path go (a deep walk holds many levels).
         buffer_.reset();
+        std::string().swap(directory_);
         finished_ = true;
         filled_ = offset_ = 0;
         return false;
@@ -194,9 +264,11 @@ bool DirectorySearch::next(SearchRecord& out) {
                                ? ::fstat(fd, &st)
                                : ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW);
         if (looked != 0) {
-            // Gone since the directory was read, or not ours to look at: either
-            // way there is nothing to report, and the rest of the directory is
-            // still worth reading.
+            // Gone since the directory was read: nothing to report. Not ours
+            // to look at: the caller hears of it, since the directory then
+            // holds more than it can say. Either way the rest of the
+            // directory is still worth reading.
+            if (errno != ENOENT && lookupError_ == 0) lookupError_ = errno;
             continue;
         }
         std::uint32_t stored = 0;

@@ -11,8 +11,15 @@ inline constexpr std::uint16_t ListDuplicates = 503;
 inline constexpr std::uint16_t RelistDuplicates = 504;
 inline constexpr std::uint16_t ListIdentical = 505;
 inline constexpr std::uint16_t RelistIdentical = 506;
+// Re-lists in the reserved modes (ListMode.h); no menu item or button sends them.
+inline constexpr std::uint16_t RelistReserved507 = 508;
+inline constexpr std::uint16_t RelistReserved509 = 510;
+inline constexpr std::uint16_t RelistReserved511 = 512;
+inline constexpr std::uint16_t RelistReserved513 = 514;
 inline constexpr std::uint16_t ListByName = 515;
 inline constexpr std::uint16_t RelistByName = 516;
+inline constexpr std::uint16_t RelistReserved517 = 518;
+inline constexpr std::uint16_t RelistReserved520 = 521;
 inline constexpr std::uint16_t ReverseOrder = 526;
 inline constexpr std::uint16_t DeleteFile = 530;
 inline constexpr std::uint16_t SelectAll = 532;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ports/CommandIds.h"
+
 namespace dw::mode {
 
 // List modes; each is also the id of the command that scans and lists in it
@@ -19,5 +21,34 @@ inline constexpr std::uint16_t Reserved517 = 517;
 inline constexpr std::uint16_t Reserved520 = 520;
 
 inline bool isGroupMode(std::uint16_t m) { return m == Duplicates || m == Identical; }
+
+// The mode a re-list command lists in; Reverse Order gives Reverse. Any other
+// id is taken as it is.
+constexpr std::uint16_t ofRelist(std::uint16_t command) {
+    switch (command) {
+        case cmd::RelistDuplicates:
+            return Duplicates;
+        case cmd::RelistIdentical:
+            return Identical;
+        case cmd::RelistByName:
+            return ByName;
+        case cmd::ReverseOrder:
+            return Reverse;
+        case cmd::RelistReserved507:
+            return Reserved507;
+        case cmd::RelistReserved509:
+            return Reserved509;
+        case cmd::RelistReserved511:
+            return Reserved511;
+        case cmd::RelistReserved513:
+            return Reserved513;
+        case cmd::RelistReserved517:
+            return Reserved517;
+        case cmd::RelistReserved520:
+            return Reserved520;
+        default:
+            return command;
+    }
+}
 
 }  // namespace dw::mode

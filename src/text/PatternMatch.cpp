@@ -81,9 +81,10 @@ bool matchWhole(std::string_view pattern, std::string_view name) {
 // Appends the pattern as it is read to out (".*" added when it has no dot,
 // runs of `*` made one) and returns its dotless length.
 //
-// A name without a dot can only use the "end of name" reading of a `.`, and
-// only the last dot of a pattern can have nothing but `*` after it; the name
-// must then match everything before that dot, which must hold no dot itself.
+// A name without an extension may use the "end of name" reading of a `.`,
+// and only the last dot of a pattern can have nothing but `*` after it; the
+// name must then match everything before that dot, dots there being dots
+// (".b*." matches ".bashrc": its first dot is the name's own).
 std::size_t appendNormalised(std::string_view pattern, std::string& out) {
     const std::size_t start = out.size();
     for (const char c : pattern) {
@@ -95,18 +96,29 @@ std::size_t appendNormalised(std::string_view pattern, std::string& out) {
     const std::string_view normalised = std::string_view(out).substr(start);
     const std::size_t lastDot = normalised.rfind('.');
     if (normalised.find_first_not_of('*', lastDot + 1) != npos) return npos;
-    if (normalised.substr(0, lastDot).find('.') != npos) return npos;
     return lastDot;
 }
 
-bool matchNormalised(std::string_view pattern, std::size_t dotlessLength, std::string_view name,
-                     bool nameHasDot) {
-    if (nameHasDot) return matchWhole(pattern, name);
-    return dotlessLength != npos && matchWhole(pattern.substr(0, dotlessLength), name);
+// What a name offers the matcher: whether it has a dot at all, and whether it
+// has an extension, that is a dot after its first character (".bashrc" has
+// none).
+struct NameShape {
+    bool hasDot;
+    bool hasExtension;
+};
+
+NameShape shapeOf(std::string_view name) {
+    const std::size_t lastDot = name.rfind('.');
+    return {lastDot != npos, lastDot != npos && lastDot != 0};
 }
 
-bool hasDot(std::string_view name) {
-    return name.find('.') != npos;
+bool matchNormalised(std::string_view pattern, std::size_t dotlessLength, std::string_view name,
+                     NameShape shape) {
+    const bool endOfNameReading = !shape.hasExtension && dotlessLength != npos &&
+                                  matchWhole(pattern.substr(0, dotlessLength), name);
+    // Without a dot in the name, no dot of the pattern can match as written.
+    if (!shape.hasDot) return endOfNameReading;
+    return endOfNameReading || matchWhole(pattern, name);
 }
 
 }  // namespace
@@ -116,7 +128,7 @@ bool matchPattern(std::string_view pattern, std::string_view name) {
     std::string normalised;
     normalised.reserve(pattern.size() + 2);
     const std::size_t dotlessLength = appendNormalised(pattern, normalised);
-    return matchNormalised(normalised, dotlessLength, name, hasDot(name));
+    return matchNormalised(normalised, dotlessLength, name, shapeOf(name));
 }
 
 PatternList::PatternList(std::string_view patternsText) {
@@ -135,18 +147,16 @@ PatternList::PatternList(std::string_view patternsText) {
     }
 }
 
-bool PatternList::matchesCompiled(const Compiled& pattern, std::string_view name,
-                                  bool nameHasDot) const {
-    const std::string_view text = std::string_view(storage_).substr(pattern.offset, pattern.length);
-    return matchNormalised(text, pattern.dotlessLength, name, nameHasDot);
-}
-
 bool PatternList::matches(std::string_view name) const {
     // The usual pattern of a scan: every name matches, so none needs a look.
     if (matchesEveryName_) return !name.empty();
-    const bool nameHasDot = hasDot(name);
+    const NameShape shape = shapeOf(name);
+    const std::string_view storage = storage_;
     for (const Compiled& pattern : patterns_) {
-        if (matchesCompiled(pattern, name, nameHasDot)) return true;
+        if (matchNormalised(storage.substr(pattern.offset, pattern.length), pattern.dotlessLength,
+                            name, shape)) {
+            return true;
+        }
     }
     return false;
 }

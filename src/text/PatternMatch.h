@@ -10,9 +10,10 @@ namespace dw {
 // included; `?` matches exactly one character (a code point of the UTF-8 form,
 // or one byte that does not decode) and never matches past the end of a name.
 // A pattern without a dot is read with ".*" appended. A `.` matches a dot, or
-// the end of a name that has no dot when only `*` or nothing follows it: "*.*"
-// matches every name, "*." only names without a dot, "ABC" matches ABC,
-// ABC.TXT and ABC.TAR.GZ. The case of A-Z is ignored; every other byte must be
+// the end of a name that has no extension (no dot after its first character)
+// when only `*` or nothing follows it: "*.*" matches every name, "*." the
+// names without an extension (README, .bashrc and a., not a.txt), "ABC"
+// matches ABC, ABC.TXT and ABC.TAR.GZ. The case of A-Z is ignored; every other byte must be
 // equal. Patterns are never cut to a fixed length. An empty pattern matches
 // nothing.
 //
@@ -39,12 +40,11 @@ class PatternList {
     struct Compiled {
         std::size_t offset;
         std::size_t length;
-        // How much of the pattern a name without a dot must match on its own,
-        // or npos when such a name can never match.
+        // How much of the pattern a name without an extension must match on
+        // its own when the pattern's last dot stands for the name's end, or
+        // npos when the pattern has no such reading.
         std::size_t dotlessLength;
     };
-
-    bool matchesCompiled(const Compiled& pattern, std::string_view name, bool nameHasDot) const;
 
     std::string storage_;  // every normalised pattern, one after the other
     std::vector<Compiled> patterns_;

@@ -23,6 +23,11 @@ std::string_view text(Id id) {
         case NewFilesDroppedExist: return "%s new file(s) added (%s dropped file(s) already exist)";
         case ScanProgress: return "Directories read: %s,  files found: %s";
         case ScanProgressTotal: return ", total: %s";
+        case DirectoriesNotRead: return "%s directories could not be read";
+        case OneDirectoryNotRead: return "%s directory could not be read";
+        case WithNote: return "%s;  %s";
+        case NowSymbolicLink: return "it is a symbolic link now, and links are not followed";
+        case ReplacedDuringScan: return "another directory took its place during the scan";
         case SomeFilesNotListed: return "Some files are not listed. Include them in sort result, too?";
         case ResortingTheList: return "Resorting the list...";
         case FilesSorted: return "Files sorted: %s";

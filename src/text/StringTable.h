@@ -28,6 +28,11 @@ enum Id : int {
     NewFilesDroppedExist,
     ScanProgress,
     ScanProgressTotal,
+    DirectoriesNotRead,   // "%s directories could not be read"
+    OneDirectoryNotRead,  // ... and for one
+    WithNote,             // "%s;  %s": a closing text and what it leaves out
+    NowSymbolicLink,      // why a directory of the tree was not read
+    ReplacedDuringScan,
     SomeFilesNotListed,
     ResortingTheList,
     FilesSorted,

@@ -124,6 +124,7 @@ TEST(ExitStatusTest, EachOutcomeHasItsStatusAndEveryTroubleItsReason) {
     } cases[] = {
         {ListOutcome::Listed, 0},    {ListOutcome::Empty, 1},       {ListOutcome::Refused, 2},
         {ListOutcome::Cancelled, 2}, {ListOutcome::OutOfMemory, 2}, {ListOutcome::ListFull, 2},
+        {ListOutcome::Incomplete, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.outcome));

@@ -303,6 +303,55 @@ TEST(ListOutput, AFailedWriteIsReportedAndNotCountedAsSuccess) {
     EXPECT_EQ(result.err, "diskwarden-list: cannot write the list: No space left on device\n");
 }
 
+// --- Trees that cannot be read whole ----------------------------------------
+
+// Far beyond what one path may hold (PATH_MAX, 4,096 bytes): every level is
+// listed, and the run counts as a whole one.
+TEST(ListDeepTrees, ATreeOfThreeThousandLevelsIsListedWhole) {
+    TempTree tree(TempTree::Storage::Memory);
+    constexpr std::size_t Levels = 3000;
+    const std::string deepest = tree.deepChain("", Levels, "level", "f.txt");
+    ASSERT_GT(deepest.size(), 4u * 4096u);
+    const Outcome result = run({"--columns=filename", tree.root()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = splitLines(result.out);
+    EXPECT_EQ(lines.size(), 2 * Levels);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), " f.txt       "), Levels);
+    EXPECT_EQ(result.err, std::to_string(2 * Levels).insert(1, ",") +
+                              " file(s) listed  (0 bytes),  0 selected  (0 allocated)\n");
+}
+
+// Each directory that cannot be read is named on standard error with the
+// reason; the list holds the rest, the closing line counts them, and the exit
+// status says that the list is not whole.
+TEST(ListDeepTrees, DirectoriesThatCannotBeReadAreNamedCountedAndExitOne) {
+    TempTree tree;
+    tree.file("a.txt", 3);
+    tree.file("closed/secret.txt");
+    tree.file("names-only/unseen.txt");
+    tree.file("open/b.txt", 4);
+    tree.chmod("", 0755);
+    tree.chmod("closed", 0);
+    tree.chmod("names-only", 0444);
+    RunOptions options;
+    options.asNobody = true;
+    const Outcome result = run({"--columns=filename", tree.root()}, options);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(splitLines(result.out),
+              (std::vector<std::string>{" a.txt       ", " b.txt       ", " closed      ",
+                                        " names-only  ", " open        "}));
+    std::vector<std::string> messages = splitLines(result.err);
+    ASSERT_EQ(messages.size(), 3u) << result.err;
+    std::sort(messages.begin(), messages.begin() + 2);
+    EXPECT_EQ(messages[0],
+              "diskwarden-list: cannot read '" + tree.path("closed") + "': Permission denied");
+    EXPECT_EQ(messages[1],
+              "diskwarden-list: cannot read '" + tree.path("names-only") + "': Permission denied");
+    EXPECT_EQ(messages[2],
+              "5 file(s) listed  (7 bytes),  0 selected  (0 allocated);  "
+              "2 directories could not be read");
+}
+
 // --- Duplicate and identical files -----------------------------------------
 
 class GroupModeTest : public testing::Test {
@@ -639,6 +688,23 @@ TEST(ListInformation, VersionNamesTheProgramAndItsVersion) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, std::string("diskwarden-list ") + DW_VERSION + "\n");
     EXPECT_EQ(result.err, "");
+}
+
+TEST(ListInformation, HelpAndVersionSayWhenTheyCannotBeWritten) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+    RunOptions options;
+    options.stdoutFile = "/dev/full";
+    const struct {
+        const char* option;
+        const char* what;
+    } cases[] = {{"--help", "help"}, {"-h", "help"}, {"--version", "version"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        const Outcome result = run({c.option}, options);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, std::string("diskwarden-list: cannot write the ") + c.what +
+                                  ": No space left on device\n");
+    }
 }
 
 }  // namespace

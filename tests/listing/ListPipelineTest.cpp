@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "ports/CommandIds.h"
 #include "ports/RecordingFeedback.h"
 #include "text/StringTable.h"
 #include "support/ListLines.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SteppingClock.h"
 #include "support/TempTree.h"
+#include "support/Unprivileged.h"
 
 namespace dw {
 namespace {
@@ -112,7 +114,8 @@ TEST_F(ListPipelineTest, ADirectoryThatCannotBeEnteredIsReported) {
     dialogs.list.directory = tree.path("missing");
     pipeline.listCommand(515);
     ASSERT_EQ(feedback.questions.size(), 1u);
-    EXPECT_NE(feedback.questions[0].text.find("No such file or directory (2)"), std::string::npos);
+    // In the C library's words only: the error's number means nothing to a user.
+    EXPECT_EQ(feedback.questions[0].text, tree.path("missing") + ": No such file or directory");
     EXPECT_EQ(feedback.questions[0].caption, "Diskwarden");
     EXPECT_TRUE(state.catalogue.empty());
 }
@@ -520,6 +523,200 @@ TEST_F(ListPipelineTest, ADropDuringAScanIsRefusedSoTheCatalogueStaysWhole) {
     EXPECT_TRUE(dropped);
     EXPECT_EQ(state.catalogue.count(), 21u);
     EXPECT_EQ(state.list.count(), 21u);
+}
+
+TEST_F(ListPipelineTest, PatternsStarAndStarDotListTheNamesWithoutAnExtension) {
+    for (const char* name : {"README", ".bashrc", "a.", "a.txt", ".hidden.txt", "..x"}) {
+        tree.file(name);
+    }
+    const struct {
+        const char* patterns;
+        std::vector<std::string> listed;
+    } cases[] = {
+        // "*" alone is read as "*.": names without an extension.
+        {"*", {".bashrc", "a.", "README"}},
+        {"*.", {".bashrc", "a.", "README"}},
+        {"*.*", {"..x", ".bashrc", ".hidden.txt", "a.", "a.txt", "README"}},
+        {"*.txt", {".hidden.txt", "a.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.patterns);
+        list(515, c.patterns);
+        EXPECT_EQ(lines(), c.listed);
+    }
+}
+
+TEST_F(ListPipelineTest, EveryScanAndDropShowsLineOneOfItsCount) {
+    for (const char* n : {"a", "b", "c", "d"}) tree.file(n);
+    // The same count twice: the second scan must not leave the pane as the
+    // start of the scan left it (empty), however little else changed.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        EXPECT_EQ(list(515), ListOutcome::Listed);
+        EXPECT_EQ(feedback.pane[OperationFeedback::PositionPane], "1:4");
+    }
+    pipeline.addDroppedItems({tree.path("a"), tree.path("b")});
+    EXPECT_EQ(feedback.pane[OperationFeedback::PositionPane], "1:2");
+}
+
+TEST_F(ListPipelineTest, ReverseOrderChangesTheDirectionOnlyWhenTheListIsBuiltAgain) {
+    for (const char* n : {"a", "b", "c", "d"}) tree.file(n);
+    const struct {
+        Answer answer;
+        bool ascendingAfter;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {Answer::Cancel, true, {"a", "c"}},
+        {Answer::No, false, {"c", "a"}},
+        {Answer::Yes, false, {"d", "c", "b", "a"}},
+    };
+    for (const auto& c : cases) {
+        state.ascendingOrder = true;
+        list(515);
+        // Hide b and d: Reverse Order then asks about them.
+        state.list.removeFromList(3);
+        state.list.removeFromList(1);
+        state.entriesHidden = true;
+        feedback.questions.clear();
+        feedback.scriptAnswers({c.answer});
+        pipeline.relistCommand(cmd::ReverseOrder);
+        ASSERT_EQ(feedback.questions.size(), 1u);
+        EXPECT_EQ(state.ascendingOrder, c.ascendingAfter);
+        EXPECT_EQ(lines(), c.lines);
+        feedback.setStopRequested(false);
+    }
+}
+
+TEST_F(ListPipelineTest, AListOfTheWholeCatalogueHidesNothing) {
+    for (const char* n : {"a", "b", "c"}) tree.file(n);
+    const struct {
+        const char* what;
+        std::vector<std::size_t> hide;  // lines to take out, bottom up
+        bool asked;                     // whether to include them
+        Answer answer;
+        bool hiddenAfter;
+    } cases[] = {
+        // Every line hidden: the re-list takes the whole catalogue unasked.
+        {"all hidden", {2, 1, 0}, false, Answer::Ok, false},
+        {"some hidden, included", {1}, true, Answer::Yes, false},
+        {"some hidden, left out", {1}, true, Answer::No, true},
+        {"some hidden, cancelled", {1}, true, Answer::Cancel, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        list(515);
+        for (const std::size_t line : c.hide) state.list.removeFromList(line);
+        state.entriesHidden = true;
+        feedback.questions.clear();
+        if (c.asked) feedback.scriptAnswers({c.answer});
+        pipeline.relistCommand(cmd::RelistByName);
+        EXPECT_EQ(feedback.questions.size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(state.entriesHidden, c.hiddenAfter);
+        if (!c.hiddenAfter) {
+            EXPECT_EQ(lines(), (std::vector<std::string>{"a", "b", "c"}));
+        }
+        feedback.setStopRequested(false);
+    }
+}
+
+TEST_F(ListPipelineTest, EachRelistCommandListsInItsOwnMode) {
+    tree.file("a");
+    tree.file("b");
+    const struct {
+        std::uint16_t command;
+        std::uint16_t mode;
+        bool ascending;
+    } cases[] = {
+        {cmd::RelistDuplicates, mode::Duplicates, true},
+        {cmd::RelistIdentical, mode::Identical, true},
+        {cmd::RelistByName, mode::ByName, true},
+        {cmd::RelistReserved507, mode::Reserved507, true},
+        {cmd::RelistReserved509, mode::Reserved509, false},
+        {cmd::RelistReserved511, mode::Reserved511, true},
+        {cmd::RelistReserved513, mode::Reserved513, false},
+        {cmd::RelistReserved517, mode::Reserved517, true},
+        {cmd::RelistReserved520, mode::Reserved520, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        list(515);
+        state.ascendingOrder = true;
+        pipeline.relistCommand(c.command);
+        EXPECT_EQ(state.currentMode, c.mode);
+        EXPECT_EQ(state.ascendingOrder, c.ascending);
+    }
+    // Reverse Order keeps the mode and turns the direction.
+    list(515);
+    pipeline.relistCommand(cmd::ReverseOrder);
+    EXPECT_EQ(state.currentMode, mode::ByName);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"b", "a"}));
+}
+
+// The window counts the directories that could not be read and says so when
+// the list is built; the outcome tells the list is not whole.
+TEST_F(ListPipelineTest, DirectoriesThatCannotBeReadAreCountedInTheClosingText) {
+    tree.file("a.txt", 5);
+    tree.file("locked/inside.txt");
+    tree.file("also-locked/inside.txt");
+    tree.file("open/b.txt", 6);
+    tree.chmod("locked", 0);
+    tree.chmod("also-locked", 0);
+    test::Unprivileged::openUp(tree.root());
+    const std::string root = tree.root();
+    const std::string seen = test::Unprivileged::capture([&] {
+        ListState ownState;
+        FileServices ownServices(root);
+        RecordingFeedback ownFeedback;
+        test::ScriptedDialogs ownDialogs;
+        ListPipeline ownPipeline(ownState, ownServices, ownFeedback, ownDialogs);
+        std::vector<std::string> reasons;
+        ownPipeline.hooks().directoryNotRead = [&](std::string_view path, std::string_view why) {
+            reasons.push_back(std::string(path.substr(root.size())) + ": " + std::string(why));
+        };
+        const ListOutcome outcome = ownPipeline.runList("*.txt", 515, true, true);
+        std::sort(reasons.begin(), reasons.end());
+        std::string text = outcome == ListOutcome::Incomplete ? "incomplete\n" : "whole\n";
+        text += ownFeedback.pane[OperationFeedback::MessagePane] + "\n";
+        for (const std::string& r : reasons) text += r + "\n";
+        return text;
+    });
+    EXPECT_EQ(seen,
+              "incomplete\n"
+              "2 file(s) listed  (11 bytes),  0 selected  (0 allocated);  "
+              "2 directories could not be read\n"
+              "/also-locked: Permission denied\n"
+              "/locked: Permission denied\n");
+}
+
+// A directory that was listed and then became a link is not followed, and
+// the reason given is the link, in words.
+TEST_F(ListPipelineTest, ADirectoryThatBecameALinkIsNamedAsALink) {
+    tree.file("top/sub/inside.txt");
+    tree.file("elsewhere/secret.txt");
+    std::vector<std::string> reasons;
+    pipeline.hooks().directoryNotRead = [&](std::string_view path, std::string_view why) {
+        reasons.push_back(std::string(path) + ": " + std::string(why));
+    };
+    bool swapped = false;
+    // The first turn inside the scan comes after the top directory's one
+    // entry, "sub", was listed as a directory, and before it is entered.
+    feedback.onPump = [&] {
+        if (swapped || !feedback.waitOpen()) return;
+        swapped = true;
+        ASSERT_EQ(::rename(tree.path("top/sub").c_str(), tree.path("sub.moved").c_str()), 0);
+        ASSERT_EQ(::symlink(tree.path("elsewhere").c_str(), tree.path("top/sub").c_str()), 0);
+    };
+    ASSERT_EQ(services.changeDirectory(tree.path("top")), 0);
+    EXPECT_EQ(pipeline.runList("*.*", 515, true, true), ListOutcome::Incomplete);
+    ASSERT_TRUE(swapped);
+    EXPECT_EQ(
+        reasons,
+        (std::vector<std::string>{tree.path("top/sub") +
+                                  ": it is a symbolic link now, and links are not followed"}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"top/sub"}));
+    EXPECT_EQ(feedback.pane[OperationFeedback::MessagePane],
+              "1 file(s) listed  (0 bytes),  0 selected  (0 allocated);  "
+              "1 directory could not be read");
 }
 
 }  // namespace

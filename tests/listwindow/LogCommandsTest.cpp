@@ -140,7 +140,8 @@ TEST_F(LogCommandsTest, ALogThatCannotBeOpenedIsReportedAndStaysOff) {
     const RecordingFeedback::Question& q = feedback.questions[0];
     EXPECT_EQ(q.text, "Cannot open " + tree.path("no/such/dir/x.log") +
                           " file for logging:\nNo such file or directory");
-    EXPECT_EQ(q.caption, "Diskwarden (" + std::to_string(ENOENT) + ")");
+    // The text gives the C library's words; a number would tell the user nothing.
+    EXPECT_EQ(q.caption, "Diskwarden");
     EXPECT_EQ(q.icon, Feedback::Icon::Stop);
     EXPECT_EQ(q.buttons, Feedback::Buttons::Ok);
     EXPECT_EQ(feedback.beeps, std::vector<Feedback::Sound>{Feedback::Sound::Stop});
@@ -176,8 +177,9 @@ TEST_F(LogCommandsTest, ViewShowsTheTypedLogOrSaysWhyItCannot) {
     window.command(cmd::Logging);
     EXPECT_EQ(viewed, (std::vector<std::string>{tree.path("old.log"), tree.path("gone.log")}));
     ASSERT_EQ(feedback.questions.size(), 1u);
-    EXPECT_EQ(feedback.questions[0].text, "Cannot open " + tree.path("gone.log") + " file.");
-    EXPECT_EQ(feedback.questions[0].caption, "Diskwarden (" + std::to_string(ENOENT) + ")");
+    EXPECT_EQ(feedback.questions[0].text,
+              "Cannot open " + tree.path("gone.log") + " file.\nNo such file or directory");
+    EXPECT_EQ(feedback.questions[0].caption, "Diskwarden");
     EXPECT_EQ(feedback.questions[0].icon, Feedback::Icon::Stop);
     EXPECT_FALSE(feedback.beeps.empty());
 }
@@ -193,7 +195,7 @@ TEST_F(LogCommandsTest, WriteFailuresReachTheUserOncePerRun) {
               "Cannot write to the log file /dev/full:\nNo space left on device\n\nDeletions go "
               "on. The entries that could not be written are kept and written as soon as the file "
               "accepts them again; entries still waiting when logging stops are lost.");
-    EXPECT_EQ(feedback.questions[0].caption, "Diskwarden (" + std::to_string(ENOSPC) + ")");
+    EXPECT_EQ(feedback.questions[0].caption, "Diskwarden");
     EXPECT_EQ(feedback.questions[0].icon, Feedback::Icon::Exclamation);
     // Logging stays on: the next entries still try.
     EXPECT_EQ(feedback.pane[Feedback::LogPane], "Log");

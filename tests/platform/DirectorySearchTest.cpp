@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -349,18 +350,77 @@ TEST(DirectorySearch, SubdirectoryOpensFromItsParentAndNeverThroughALink) {
     EXPECT_EQ(names(sub), (std::set<std::string>{".", "..", "inner.txt"}));
 
     // A link where a directory was expected is not followed, from the parent's
-    // descriptor or by the path.
+    // descriptor or by the path, and is named as what it is.
     DirectorySearch viaLink(parent, "link", tree.path("top/link"), searchmask::Scan);
     EXPECT_NE(viaLink.error(), 0);
+    EXPECT_EQ(viaLink.problem(), SearchProblem::SymbolicLink);
     EXPECT_TRUE(names(viaLink).empty());
     parent.releaseDirectory();
     DirectorySearch byPath(parent, "link", tree.path("top/link"), searchmask::Scan);
     EXPECT_NE(byPath.error(), 0);
     EXPECT_TRUE(names(byPath).empty());
-    // Once the parent has let its directory go, the path serves.
+    // Once the parent has let its directory go, nothing is opened from it, not
+    // even by the path: a path may lead through a link that took the place of
+    // a directory above.
     DirectorySearch subByPath(parent, "sub", tree.path("top/sub"), searchmask::Scan);
-    EXPECT_EQ(subByPath.error(), 0);
-    EXPECT_EQ(names(subByPath), (std::set<std::string>{".", "..", "inner.txt"}));
+    EXPECT_EQ(subByPath.error(), EBADF);
+    EXPECT_TRUE(names(subByPath).empty());
+}
+
+TEST(DirectorySearch, AReleasedDirectoryOpensAgainOnlyAsTheSameDirectory) {
+    test::TempTree tree;
+    tree.file("top/sub/inner.txt", 3);
+    tree.file("other/sub/outside.txt", 4);
+    DirectorySearch root(tree.root(), searchmask::Scan);
+    DirectorySearch top(root, "top", tree.path("top"), searchmask::Scan);
+    ASSERT_TRUE(top.isOpen());
+    const std::uint64_t inode = top.inode();
+    top.releaseDirectory();
+    ASSERT_FALSE(top.isOpen());
+
+    // The same directory: open again, and its subdirectories open from it.
+    ASSERT_TRUE(top.reopen(root, "top"));
+    EXPECT_EQ(top.problem(), SearchProblem::None);
+    EXPECT_EQ(top.inode(), inode);
+    DirectorySearch sub(top, "sub", tree.path("top/sub"), searchmask::Scan);
+    EXPECT_TRUE(sub.isOpen());
+    // Its entries were read once; they do not come again.
+    SearchRecord record;
+    EXPECT_FALSE(top.next(record));
+
+    const std::string moved = tree.path("top.moved");
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        SearchProblem problem;
+        int error;  // checked for SearchProblem::Error only
+    } cases[] = {
+        {"another directory in its place",
+         [&] {
+             ASSERT_EQ(::rename(tree.path("top").c_str(), moved.c_str()), 0);
+             ASSERT_EQ(::rename(tree.path("other").c_str(), tree.path("top").c_str()), 0);
+         },
+         SearchProblem::Replaced, 0},
+        {"a link in its place",
+         [&] {
+             ASSERT_EQ(::rename(tree.path("top").c_str(), tree.path("other").c_str()), 0);
+             ASSERT_EQ(::symlink(moved.c_str(), tree.path("top").c_str()), 0);
+         },
+         SearchProblem::SymbolicLink, 0},
+        {"nothing in its place", [&] { ASSERT_EQ(::unlink(tree.path("top").c_str()), 0); },
+         SearchProblem::Error, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        top.releaseDirectory();
+        c.change();
+        EXPECT_FALSE(top.reopen(root, "top"));
+        EXPECT_FALSE(top.isOpen());
+        EXPECT_EQ(top.problem(), c.problem);
+        if (c.problem == SearchProblem::Error) {
+            EXPECT_EQ(top.error(), c.error);
+        }
+    }
 }
 
 TEST(DirectorySearch, FileSystemWithoutUserAttributes) {

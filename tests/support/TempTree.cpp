@@ -1,5 +1,6 @@
 #include "support/TempTree.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -13,6 +14,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -37,35 +39,126 @@ void setTimes(const std::string& full, std::time_t mtime) {
 }
 }  // namespace
 
-TempTree::TempTree() {
+TempTree::TempTree(Storage storage) {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") +
-                          "/diskwarden-test-XXXXXX";
+    std::string directory = base != nullptr && *base != '\0' ? base : "/tmp";
+    if (storage == Storage::Memory && ::access("/dev/shm", W_OK | X_OK) == 0) {
+        directory = "/dev/shm";
+    }
+    std::string pattern = directory + "/diskwarden-test-XXXXXX";
     check(mkdtemp(pattern.data()) != nullptr, "mkdtemp");
     root_ = pattern;
 }
 
+namespace {
+
+// Removes files below the directory open as fd and returns its
+// subdirectories' names.
+std::vector<std::string> emptyOfFiles(int fd) {
+    std::vector<std::string> subdirectories;
+    const int own = ::dup(fd);
+    if (own < 0) return subdirectories;
+    DIR* dir = ::fdopendir(own);
+    if (dir == nullptr) {
+        ::close(own);
+        return subdirectories;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        if (::fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            subdirectories.push_back(name);
+        } else {
+            ::unlinkat(fd, name.c_str(), 0);
+        }
+    }
+    ::closedir(dir);
+    return subdirectories;
+}
+
+int openDirectoryAt(int parent, const std::string& name) {
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::openat(parent, name.c_str(), flags);
+    if (fd < 0 && errno == EACCES) {
+        // Closed by a test to its owner as well.
+        ::fchmodat(parent, name.c_str(), 0700, 0);
+        fd = ::openat(parent, name.c_str(), flags);
+    }
+    return fd;
+}
+
+// Removes root and everything in it, one directory at a time from its
+// parent's descriptor, so that trees deeper than PATH_MAX go too, and opens
+// up on the way whatever a test closed. Only two directories are open at a
+// time, however deep the tree.
+void removeTree(const std::string& root) {
+    ::chmod(root.c_str(), 0700);
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct Level {
+        std::string name;
+        std::vector<std::string> pending;
+    };
+    std::vector<Level> way{{root, emptyOfFiles(fd)}};
+    while (fd >= 0) {
+        Level& level = way.back();
+        if (!level.pending.empty()) {
+            const std::string name = std::move(level.pending.back());
+            level.pending.pop_back();
+            const int child = openDirectoryAt(fd, name);
+            if (child < 0) {
+                ::unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+                continue;
+            }
+            ::fchmod(child, 0700);
+            way.push_back(Level{name, emptyOfFiles(child)});
+            ::close(fd);
+            fd = child;
+            continue;
+        }
+        if (way.size() == 1) break;
+        const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        fd = parent;
+        if (fd >= 0) ::unlinkat(fd, level.name.c_str(), AT_REMOVEDIR);
+        way.pop_back();
+    }
+    if (fd >= 0) ::close(fd);
+    ::rmdir(root.c_str());
+}
+
+}  // namespace
+
 TempTree::~TempTree() {
+    removeTree(root_);
+    // Whatever the walk above could not take (it gives up on nothing it can
+    // reach, but a test may have left a surprise).
     std::error_code ec;
-    // Directories made unreadable or unwritable by a test must be opened up again
-    // before they can be removed.
-    for (auto it = fs::recursive_directory_iterator(
-             root_, fs::directory_options::skip_permission_denied, ec);
-         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-        if (it->is_directory(ec) && !it->is_symlink(ec)) {
-            ::chmod(it->path().c_str(), 0700);
+    if (exists(root_)) fs::remove_all(root_, ec);
+}
+
+std::string TempTree::deepChain(const std::string& relative, std::size_t levels,
+                                const std::string& name, const std::string& fileName) {
+    std::string full = dir(relative);
+    int fd = ::open(full.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    check(fd >= 0, "open " + full);
+    for (std::size_t level = 0; level < levels; ++level) {
+        check(::mkdirat(fd, name.c_str(), 0755) == 0, "mkdirat " + name);
+        const int child = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        check(child >= 0, "openat " + name);
+        fd = child;
+        full += "/" + name;
+        if (!fileName.empty()) {
+            const int file = ::openat(fd, fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            check(file >= 0, "openat " + fileName);
+            ::close(file);
         }
     }
-    ::chmod(root_.c_str(), 0700);
-    for (int pass = 0; pass < 3; ++pass) {
-        // A second pass reaches directories that were closed during the first.
-        for (auto it = fs::recursive_directory_iterator(root_, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-            if (it->is_directory(ec) && !it->is_symlink(ec)) ::chmod(it->path().c_str(), 0700);
-        }
-        ec.clear();
-    }
-    fs::remove_all(root_, ec);
+    ::close(fd);
+    return full;
 }
 
 std::string TempTree::path(const std::string& relative) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -6,10 +7,18 @@
 namespace dw::test {
 
 // A real directory tree under the system's temporary directory, removed with
-// everything in it (permissions restored first) when the object goes.
+// everything in it (permissions restored first, however deep it is) when the
+// object goes.
 class TempTree {
 public:
-    TempTree();
+    // Where the tree lives: the system's temporary directory ($TMPDIR or
+    // /tmp), or memory (/dev/shm when there is one) for trees of thousands of
+    // directories, which a busy disk makes and removes slowly, and whose tests
+    // are about the shape of a tree, not about a disk.
+    enum class Storage { Default, Memory };
+
+    TempTree() : TempTree(Storage::Default) {}
+    explicit TempTree(Storage storage);
     ~TempTree();
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
@@ -22,6 +31,12 @@ public:
     // (sparse when large); mtime (seconds since the epoch) is set when not 0.
     std::string file(const std::string& relative, std::uint64_t size = 0, std::time_t mtime = 0);
     std::string dir(const std::string& relative, std::time_t mtime = 0);
+    // A chain of levels directories, each named name, below relative (made as
+    // needed), each holding an empty file fileName unless that is empty. Made
+    // one directory at a time from its parent's descriptor, so the chain may
+    // go far beyond PATH_MAX. Returns the deepest directory's full path.
+    std::string deepChain(const std::string& relative, std::size_t levels, const std::string& name,
+                          const std::string& fileName = "");
     std::string symlink(const std::string& relative, const std::string& target);
     std::string fifo(const std::string& relative);
     void setMtime(const std::string& relative, std::time_t mtime);

@@ -1,5 +1,7 @@
 #include "support/Unprivileged.h"
 
+#include "support/InChild.h"
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,19 +13,27 @@
 
 namespace dw::test {
 
+namespace {
+// Drops every group and the user and group ids to nobody for good; true when
+// the process runs unprivileged afterwards (or already did).
+bool dropPrivileges() {
+    if (::geteuid() != 0) return true;
+    if (::setgroups(0, nullptr) != 0 || ::setgid(Unprivileged::Id) != 0 ||
+        ::setuid(Unprivileged::Id) != 0) {
+        return false;
+    }
+    // Dropping must be for good, or the test proves nothing.
+    return ::setuid(0) != 0;
+}
+}  // namespace
+
 int Unprivileged::run(const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
         // The child must never return into the test runner: _exit skips the
         // destructors, which would remove the parent's temporary trees.
-        if (::geteuid() == 0) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(Id) != 0 || ::setuid(Id) != 0) {
-                ::_exit(255);
-            }
-            // Dropping must be for good, or the test proves nothing.
-            if (::setuid(0) == 0) ::_exit(255);
-        }
+        if (!dropPrivileges()) ::_exit(255);
         ::_exit(body() & 0xFF);
     }
     int status = 0;
@@ -33,6 +43,10 @@ int Unprivileged::run(const std::function<int()>& body) {
     if (!WIFEXITED(status)) return -1;
     const int code = WEXITSTATUS(status);
     return code == 255 ? -1 : code;
+}
+
+std::string Unprivileged::capture(const std::function<std::string()>& body) {
+    return textFromChild([&] { return dropPrivileges() ? body() : std::string("(not run)"); });
 }
 
 void Unprivileged::openUp(const std::string& directory) {

@@ -16,6 +16,11 @@ public:
     // exit status and so must lie in 0-254; -1 when the child could not drop its
     // privileges, crashed or could not be started. body must not throw.
     static int run(const std::function<int()>& body);
+    // The same for a body that describes what it saw: its text comes back
+    // whole (textFromChild), so that a test can compare it in the parent with
+    // a readable failure. A child that could not drop its privileges gives
+    // "(not run)".
+    static std::string capture(const std::function<std::string()>& body);
 
     // Lets nobody reach into a directory made by mkdtemp, which only its owner
     // may enter.
